@@ -1,0 +1,29 @@
+// controle.cpp - the check pass: load "part2.don", list it, write it back.
+#include <cstdlib>
+
+#include "part2.h"
+
+void testchgt() {
+    int n = 0;
+    ListeCandidat l = nullptr;
+    puts("avantouverture");
+    FILE* f = fopen("part2.don", "r");
+    if (f == nullptr) {
+        fputs("pb ouv file", stdout);
+        return;
+    }
+    puts("apres ouverture");
+    ErreurChargement erreur;
+    l = Chargementlistecandidat(f, l, n, &erreur);
+    puts("apres chargement");
+    AffListeCandidat(l);
+    puts("apres affichage");
+    if (erreur.presente) {
+        // Rewriting a file that was not read whole would lose what was not read.
+        printf("part2.don, ligne %ld : %s, fichier non réécrit\n", erreur.ligne, erreur.motif);
+        LibererListeCandidat(l);
+        exit(-1);
+    }
+    Save(l, n);
+    LibererListeCandidat(l);
+}

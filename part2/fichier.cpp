@@ -1,0 +1,389 @@
+// fichier.cpp - the application file "part2.don": its loader and its writer.
+//
+// The file is text, one field a line, every line ending in a line feed:
+//
+//   line                 content                    written with    read with
+//   header               N, the number of blocks    "%d\n"          "%d"
+//   candidate 1          numero                     "%d\n"          "%d %s%*c" (takes line 2 too)
+//   candidate 2          nom, one word              "%s\n"
+//   candidate 3          prenom, may hold spaces    "%s\n"          a line read
+//   candidate 4          the four averages          "%.2f\t %.2f\t %.2f\t %.2f\n"
+//                                                                   "%f %f %f %f %d%*c" (and line 5)
+//   candidate 5          nbChoix                    "%d\n"
+//   choice 1             ville, one word            "%s\n"          "%s%*c"
+//   choice 2             departement                "%s\n"          a line read
+//   choice 3             valeur1                    "%d\n"          "%d %d%*c" (and line 4)
+//   choice 4             valeur2                    "%d\n"
+//
+// Each candidate block is followed by exactly nbChoix choice blocks (none
+// when it is 0 or negative). Text fields hold at most 19 bytes. Example, one
+// candidate with one choice:
+//
+//   1\n12\nDupont\nJean Marc\n12.50\t 14.00\t 9.75\t 15.00\n1\nLyon\nInformatique\n0\n0\n
+//
+// The loader reads with the scans above, so any white space may stand
+// between numbers. It refuses what it cannot read back faithfully (see
+// Defaut below): the check pass then leaves the file as it is.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "part2.h"
+#include "texte.h"
+
+namespace {
+
+// ---------------------------------------------------------------- faults
+
+struct Rubrique {
+    const char* nom;
+    bool feminin;  // for the agreement of "manquant", "suivi"
+};
+
+const Rubrique NUMERO{"numéro", false};
+const Rubrique NOM{"nom", false};
+const Rubrique PRENOM{"prénom", false};
+const Rubrique MOYENNE{"moyenne", true};
+const Rubrique NB_CHOIX{"nombre de choix", false};
+const Rubrique VILLE{"ville", true};
+const Rubrique DEPARTEMENT{"département", false};
+const Rubrique VALEUR{"valeur", true};
+const Rubrique EN_TETE{"nombre de candidats", false};
+
+enum class Defaut {
+    aucun,
+    lecture,        // a directive failed: see `lu`
+    suiviDeTexte,   // a surname or city followed by something else than its line end
+    blocsManquants, // the file ends before the number of blocks its header announces
+    apresDernier,   // something else than white space after the last block
+};
+
+struct Faute {
+    Defaut defaut = Defaut::aucun;
+    Lu lu = Lu::ok;
+    const Rubrique* rubrique = nullptr;
+    long ligne = 0;
+};
+
+// Where the reader stands, as a line of the file: at the end of input after
+// a final line feed, that is the last line, not the empty one after it.
+long ligneCourante(Lecteur& l) {
+    if (l.cur != nullptr && l.cur == l.fin && l.cur[-1] == '\n' && regarder(l) < 0)
+        return l.ligne - 1;
+    return l.ligne;
+}
+
+bool noter(Faute& f, Lecteur& l, Defaut d, Lu lu, const Rubrique* r) {
+    f.defaut = d;
+    f.lu = lu;
+    f.rubrique = r;
+    f.ligne = ligneCourante(l);
+    return false;
+}
+
+// Checks the outcome of one directive; records a fault and returns false on failure.
+bool verifier(Lu lu, Faute& f, Lecteur& l, const Rubrique& r) {
+    return lu == Lu::ok || noter(f, l, Defaut::lecture, lu, &r);
+}
+
+// The French line that describes a fault.
+void decrire(const Faute& f, int annonces, int lus, char (&motif)[96]) {
+    const char* e = f.rubrique != nullptr && f.rubrique->feminin ? "e" : "";
+    const char* nom = f.rubrique != nullptr ? f.rubrique->nom : "";
+    switch (f.defaut) {
+    case Defaut::aucun:
+        motif[0] = '\0';
+        return;
+    case Defaut::suiviDeTexte:
+        snprintf(motif, sizeof motif, "%s suivi%s d'autre chose que la fin de ligne", nom, e);
+        return;
+    case Defaut::blocsManquants:
+        snprintf(motif, sizeof motif, "fin du fichier après %d candidats sur %d annoncés", lus, annonces);
+        return;
+    case Defaut::apresDernier:
+        snprintf(motif, sizeof motif, "texte après le dernier candidat");
+        return;
+    case Defaut::lecture:
+        break;
+    }
+    switch (f.lu) {
+    case Lu::fin: snprintf(motif, sizeof motif, "%s manquant%s", nom, e); break;
+    case Lu::invalide: snprintf(motif, sizeof motif, "%s illisible", nom); break;
+    case Lu::horsLimites: snprintf(motif, sizeof motif, "%s hors limites", nom); break;
+    case Lu::tropLong: snprintf(motif, sizeof motif, "%s de plus de 19 octets", nom); break;
+    case Lu::erreurES: snprintf(motif, sizeof motif, "erreur de lecture"); break;
+    case Lu::ok: motif[0] = '\0'; break;
+    }
+}
+
+// ---------------------------------------------------------------- blocks
+
+// "%*c" after a surname or a city: the byte must be its line end. At the end
+// of input the line read that follows reports the missing line.
+bool finirMot(Lecteur& l, Faute& f, const Rubrique& r) {
+    int c = regarder(l);
+    if (c == '\n') prendre(l);
+    else if (c >= 0) return noter(f, l, Defaut::suiviDeTexte, Lu::ok, &r);
+    return true;
+}
+
+// One choice block: "%s%*c", a line read, "%d %d%*c".
+bool lireBlocChoix(Lecteur& l, Choix& c, Faute& f) {
+    return verifier(lireMot(l, c.ville), f, l, VILLE) && finirMot(l, f, VILLE) &&
+           verifier(lireLigne(l, c.departement), f, l, DEPARTEMENT) &&
+           verifier(lireEntier(l, c.valeur1), f, l, VALEUR) &&
+           verifier(lireEntier(l, c.valeur2), f, l, VALEUR) && (sauterOctet(l), true);
+}
+
+// The averages and the count of choices: "%f %f %f %f %d%*c".
+bool lireMoyennesEtNombre(Lecteur& l, Candidat& c, Faute& f) {
+    return verifier(lireReel(l, c.moyMaths), f, l, MOYENNE) &&
+           verifier(lireReel(l, c.moyFrancais), f, l, MOYENNE) &&
+           verifier(lireReel(l, c.moyAnglais), f, l, MOYENNE) &&
+           verifier(lireReel(l, c.moySpecialite), f, l, MOYENNE) &&
+           verifier(lireEntier(l, c.nbChoix), f, l, NB_CHOIX) && (sauterOctet(l), true);
+}
+
+// The choice blocks of `c`, in department order. On a fault the choices
+// read so far are freed.
+bool lireChoixDe(Lecteur& l, Candidat& c, Faute& f) {
+    c.choix = nullptr;
+    MaillonChoix** queue = &c.choix;
+    for (int k = 0; k < c.nbChoix; ++k) {
+        Choix ch{};
+        if (!lireBlocChoix(l, ch, f)) {
+            LibererListeChoix(c.choix);
+            c.choix = nullptr;
+            return false;
+        }
+        *queue = CreerMaillonChoix(ch);
+        queue = &(*queue)->suiv;
+    }
+    c.choix = TrierListeChoix(c.choix);
+    return true;
+}
+
+// One candidate block with its choices. `fin` is set when the input ends
+// where a block would begin.
+bool lireBlocCandidat(Lecteur& l, Candidat& c, Faute& f, bool& fin) {
+    Lu lu = lireEntier(l, c.numero);
+    fin = lu == Lu::fin;
+    return verifier(lu, f, l, NUMERO) && verifier(lireMot(l, c.nom), f, l, NOM) &&
+           finirMot(l, f, NOM) && verifier(lireLigne(l, c.prenom), f, l, PRENOM) &&
+           lireMoyennesEtNombre(l, c, f) && lireChoixDe(l, c, f);
+}
+
+// The candidate blocks after the header, in file order. Stops at the first fault.
+ListeCandidat lireBlocs(Lecteur& l, int annonces, Faute& f, int& lus) {
+    ListeCandidat tete = nullptr;
+    MaillonCandidat** queue = &tete;
+    for (lus = 0; lus < annonces; ++lus) {
+        Candidat c{};
+        bool fin = false;
+        if (!lireBlocCandidat(l, c, f, fin)) {
+            if (fin) f.defaut = Defaut::blocsManquants;
+            break;
+        }
+        *queue = CreerMaillonCandidat(c);
+        queue = &(*queue)->suiv;
+    }
+    return tete;
+}
+
+// ---------------------------------------------------------------- writing
+
+void ecrireChoixFichier(Tampon& t, ListeChoix l) {
+    for (; l != nullptr; l = l->suiv) {
+        ecrireTexte(t, l->ch.ville);
+        ecrireOctet(t, '\n');
+        ecrireTexte(t, l->ch.departement);
+        ecrireOctet(t, '\n');
+        ecrireEntier(t, l->ch.valeur1);
+        ecrireOctet(t, '\n');
+        ecrireEntier(t, l->ch.valeur2);
+        ecrireOctet(t, '\n');
+    }
+}
+
+void ecrireCandidatsFichier(Tampon& t, ListeCandidat l) {
+    for (; l != nullptr; l = l->suiv) {
+        const Candidat& c = l->cand;
+        ecrireEntier(t, c.numero);
+        ecrireOctet(t, '\n');
+        ecrireTexte(t, c.nom);
+        ecrireOctet(t, '\n');
+        ecrireTexte(t, c.prenom);
+        ecrireOctet(t, '\n');
+        ecrireMoyenne(t, c.moyMaths);
+        ecrireOctets(t, "\t ", 2);
+        ecrireMoyenne(t, c.moyFrancais);
+        ecrireOctets(t, "\t ", 2);
+        ecrireMoyenne(t, c.moyAnglais);
+        ecrireOctets(t, "\t ", 2);
+        ecrireMoyenne(t, c.moySpecialite);
+        ecrireOctet(t, '\n');
+        ecrireEntier(t, c.nbChoix);
+        ecrireOctet(t, '\n');
+        ecrireChoixFichier(t, c.choix);
+    }
+}
+
+const char NOM_FICHIER[] = "part2.don";
+
+[[noreturn]] void echecOuverture() {
+    puts("pb ouv fichier part2.don");
+    exit(-1);
+}
+
+[[noreturn]] void echecEcriture(const std::string& temporaire) {
+    unlink(temporaire.c_str());
+    puts("pb ecriture fichier part2.don");
+    exit(-1);
+}
+
+// The file that "part2.don" names: through a symbolic link, its target, so
+// that the link stays a link.
+std::string cheminCible() {
+    struct stat st;
+    if (lstat(NOM_FICHIER, &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* vrai = realpath(NOM_FICHIER, nullptr)) {
+            std::string chemin(vrai);
+            free(vrai);
+            return chemin;
+        }
+    }
+    return NOM_FICHIER;
+}
+
+std::string dossierDe(const std::string& chemin) {
+    size_t barre = chemin.rfind('/');
+    if (barre == std::string::npos) return ".";
+    return barre == 0 ? "/" : chemin.substr(0, barre);
+}
+
+// The old file must itself accept writing: renaming over it would replace
+// a read-only file in a writable directory. Fills `st` when it exists.
+bool verifierInscriptible(const std::string& cible, struct stat& st) {
+    int fd = open(cible.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        echecOuverture();
+    }
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    if (!ok) echecOuverture();
+    return true;
+}
+
+void synchroniserDossier(const std::string& dossier) {
+    int fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);  // the rename is done; a failure here cannot be undone
+    close(fd);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- operations
+
+ListeCandidat Chargementlistecandidat(FILE* f, ListeCandidat l, int& n, ErreurChargement* erreur) {
+    Lecteur lecteur;
+    ouvrirLecteur(lecteur, f, true);
+    Faute faute;
+    ListeCandidat lus = nullptr;
+    int annonces = 0, nombreLus = 0;
+    Lu lu = lireEntier(lecteur, annonces);
+    if (lu == Lu::ok) {
+        n = annonces;
+        lus = lireBlocs(lecteur, annonces, faute, nombreLus);
+        if (faute.defaut == Defaut::aucun) {
+            sauterBlancs(lecteur);
+            if (regarder(lecteur) >= 0) noter(faute, lecteur, Defaut::apresDernier, Lu::ok, nullptr);
+        }
+    } else if (lu != Lu::fin) {  // an empty or all-white file is the empty register
+        verifier(lu, faute, lecteur, EN_TETE);
+    }
+    if (faute.defaut == Defaut::aucun && lecteur.erreurES)
+        noter(faute, lecteur, Defaut::lecture, Lu::erreurES, nullptr);
+    fermerLecteur(lecteur);
+    fclose(f);
+    if (erreur != nullptr) {
+        erreur->presente = faute.defaut != Defaut::aucun;
+        erreur->ligne = faute.ligne;
+        decrire(faute, annonces, nombreLus, erreur->motif);
+    }
+    return FusionListeCandidat(l, TrierListeCandidat(lus));
+}
+
+Choix lireC(FILE* f) {
+    Lecteur l;
+    ouvrirLecteur(l, f, false);
+    Choix c{};
+    Faute faute;
+    lireBlocChoix(l, c, faute);
+    fermerLecteur(l);
+    return c;
+}
+
+Candidat lireCa(FILE* f) {
+    Lecteur l;
+    ouvrirLecteur(l, f, false);
+    Candidat c{};
+    Faute faute;
+    (void)(verifier(lireEntier(l, c.numero), faute, l, NUMERO) && sauterOctet(l) &&
+           verifier(lireLigne(l, c.nom), faute, l, NOM) &&
+           verifier(lireLigne(l, c.prenom), faute, l, PRENOM) && lireMoyennesEtNombre(l, c, faute));
+    fermerLecteur(l);
+    c.choix = nullptr;
+    return c;
+}
+
+void saveChx(ListeChoix l, FILE* f) {
+    Tampon t;
+    t.flux = f;
+    ecrireChoixFichier(t, l);
+    viderTampon(t);
+}
+
+void saveC(ListeCandidat l, FILE* f) {
+    Tampon t;
+    t.flux = f;
+    ecrireCandidatsFichier(t, l);
+    viderTampon(t);
+}
+
+// The new version goes to a temporary file beside the old one, is flushed
+// to disk, and only then renamed over it: at every instant the file is
+// either the old version or the complete new one.
+void Save(ListeCandidat l, int n) {
+    const std::string cible = cheminCible();
+    struct stat ancien {};
+    const bool existe = verifierInscriptible(cible, ancien);
+    const std::string temporaire = cible + ".tmp";
+    unlink(temporaire.c_str());  // left by a run that was killed
+    int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  existe ? 0600 : 0666);
+    if (fd < 0) echecOuverture();
+
+    Tampon t;
+    t.fd = fd;
+    ecrireEntier(t, n);
+    ecrireOctet(t, '\n');
+    ecrireCandidatsFichier(t, l);
+    bool ok = viderTampon(t);
+    if (existe) {
+        // Owner first: changing it may clear the set-id bits that chmod sets.
+        if (ancien.st_uid != geteuid() || ancien.st_gid != getegid())
+            (void)fchown(fd, ancien.st_uid, ancien.st_gid);  // allowed only to some
+        ok = ok && fchmod(fd, ancien.st_mode & 07777) == 0;
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temporaire.c_str(), cible.c_str()) != 0) echecEcriture(temporaire);
+    synchroniserDossier(dossierDe(cible));
+}

@@ -1,0 +1,125 @@
+// part2.h - the register of applications to courses of study.
+//
+// A register is a singly linked list of candidates in surname order; each
+// candidate carries its own singly linked list of study choices in
+// department order. On disk it is the text file "part2.don" in the working
+// directory. Every node is a heap node made by one of the insertions below.
+#pragma once
+
+#include <cstdio>
+
+constexpr int TAILLE_TEXTE = 20;  // a text field: at most 19 bytes and a zero byte
+
+// One study choice.
+struct Choix {
+    char ville[TAILLE_TEXTE];        // city: one word in the file
+    char departement[TAILLE_TEXTE];  // department of study: a whole line, may hold spaces
+    int valeur1;                     // carried, printed and stored; no meaning here
+    int valeur2;                     // likewise
+};
+
+struct MaillonChoix;
+using ListeChoix = MaillonChoix*;  // first node of a choice list, nullptr when empty
+
+// One applicant. Plain value record: copying it copies the choice list
+// handle, not the choice nodes.
+struct Candidat {
+    int numero;                  // candidate number
+    char nom[TAILLE_TEXTE];      // surname: one word in the file
+    char prenom[TAILLE_TEXTE];   // first name: a whole line, may hold spaces
+    float moyMaths;              // averages, printed with two decimals
+    float moyFrancais;
+    float moyAnglais;
+    float moySpecialite;
+    int nbChoix;                 // number of choices as read or typed; the file needs it to match `choix`
+    ListeChoix choix;            // the candidate's choices, owned by the node that holds this record
+};
+
+struct MaillonChoix {
+    Choix ch;
+    MaillonChoix* suiv;
+};
+
+struct MaillonCandidat {
+    Candidat cand;
+    MaillonCandidat* suiv;
+};
+
+using ListeCandidat = MaillonCandidat*;  // first node of a register, nullptr when empty
+
+// ---------------------------------------------------------------- register
+// Insertions allocate exactly one node and copy the record into it. When the
+// heap is exhausted they print "pb malloc" and end the process with -1.
+
+// A new unlinked node holding `c`, for callers that link it themselves.
+MaillonCandidat* CreerMaillonCandidat(const Candidat& c);
+MaillonChoix* CreerMaillonChoix(const Choix& c);
+
+// Puts a new node holding `c` at the head of `l`; returns the new head.
+ListeCandidat InsertT(ListeCandidat l, Candidat c);
+// Inserts `c` after every candidate whose surname is not greater; returns the head.
+ListeCandidat Insert(ListeCandidat l, Candidat c);
+// Puts a new node holding `c` at the head of `l`; returns the new head.
+ListeChoix InsertTC(ListeChoix l, Choix c);
+// Inserts `c` after every choice whose department is not greater; returns the head.
+ListeChoix InsertC(ListeChoix l, Choix c);
+
+// First node whose surname equals `nom` exactly, or nullptr.
+MaillonCandidat* recherchenom(ListeCandidat l, const char* nom);
+// First node whose number equals `numero`, or nullptr.
+MaillonCandidat* recherchenum(ListeCandidat l, int numero);
+
+// Stable sort of a register by surname (bytes compared unsigned); returns the head.
+ListeCandidat TrierListeCandidat(ListeCandidat l);
+// Stable sort of a choice list by department; returns the head.
+ListeChoix TrierListeChoix(ListeChoix l);
+// Stable merge of two registers sorted by surname; equal surnames of `a` come first.
+ListeCandidat FusionListeCandidat(ListeCandidat a, ListeCandidat b);
+
+// Frees every node of a choice list. The handle is invalid afterwards.
+void LibererListeChoix(ListeChoix l);
+// Frees every candidate node of a register and their choice nodes.
+void LibererListeCandidat(ListeCandidat l);
+// Unlinks the choice node `m` from the list `l` and frees it; returns the head.
+ListeChoix SupprimerChoix(ListeChoix l, MaillonChoix* m);
+
+// Console listing, on standard output.
+void AffC(Candidat c);              // one record, without its choices
+void AffCh(Choix c);                // one choice
+void AffListChoix(ListeChoix l);    // every choice of a list
+void AffListeCandidat(ListeCandidat l);  // every candidate, each followed by its choices
+
+// ---------------------------------------------------------------- application file
+
+// What the loader could not read: the first fault met, if any.
+struct ErreurChargement {
+    bool presente = false;  // false: the file was read faithfully
+    long ligne = 0;         // line of the file (from 1) where the fault stands
+    char motif[96] = "";    // French description, such as "nom de plus de 19 octets"
+};
+
+// Reads the header into `n`, then the candidate blocks of `f`, and merges them
+// into `l` in surname order (choices in department order; equal keys keep
+// file order). Always closes `f`. `n` keeps its value when no header can be
+// read. Stops at the first fault and records it in `*erreur` when given; the
+// register then holds the candidates read whole before the fault.
+ListeCandidat Chargementlistecandidat(FILE* f, ListeCandidat l, int& n,
+                                      ErreurChargement* erreur = nullptr);
+// Reads one choice block from `f`.
+Choix lireC(FILE* f);
+// Reads one candidate's fixed fields (surname as a whole line); no choice blocks.
+Candidat lireCa(FILE* f);
+
+// Writes the whole file "part2.don": header `n`, then the blocks of `l`.
+// The old file is replaced only once the new one is complete on disk. Ends
+// the process with -1 when the file cannot be written.
+void Save(ListeCandidat l, int n);
+// Writes the candidate blocks of `l`, each followed by its choice blocks.
+void saveC(ListeCandidat l, FILE* f);
+// Writes the choice blocks of `l`.
+void saveChx(ListeChoix l, FILE* f);
+
+// ---------------------------------------------------------------- check pass
+
+// Loads "part2.don", prints the register between trace lines and writes it back.
+void testchgt();

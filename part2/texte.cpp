@@ -1,0 +1,317 @@
+// texte.cpp - the reader and the writer under the listing, the application
+// file and the console forms.
+#include "texte.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t TAILLE_BLOC_LECTURE = 1 << 20;
+
+void plusDeMemoire() {
+    fputs("pb malloc", stdout);
+    exit(-1);
+}
+
+bool estChiffre(int c) { return c >= '0' && c <= '9'; }
+
+// The outcome when the input stops where a directive wanted a byte.
+Lu finOuErreur(const Lecteur& l) { return l.erreurES ? Lu::erreurES : Lu::fin; }
+
+// The text of a number being scanned. Numbers are short; a long run of
+// decimals spills into a string.
+struct Jeton {
+    char court[64];
+    size_t n = 0;
+    std::string suite;
+    void ajouter(char c) {
+        if (n < sizeof court) court[n++] = c;
+        else suite.push_back(c);
+    }
+    // The whole text, contiguous.
+    std::string_view texte() {
+        if (suite.empty()) return {court, n};
+        suite.insert(0, court, n);
+        n = 0;
+        return suite;
+    }
+};
+
+// Takes the digits at hand into `j`; returns how many.
+size_t prendreChiffres(Lecteur& l, Jeton& j) {
+    size_t k = 0;
+    for (int c = regarder(l); estChiffre(c); c = regarder(l), ++k) {
+        j.ajouter(static_cast<char>(c));
+        prendre(l);
+    }
+    return k;
+}
+
+// "inf", "infinity" or "nan", in any case, as the number scan accepts them.
+bool prendreMotReel(Lecteur& l, Jeton& j) {
+    char mot[9];
+    size_t n = 0;
+    for (int c = regarder(l); n < 8 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); c = regarder(l)) {
+        mot[n++] = static_cast<char>(c | 0x20);
+        prendre(l);
+    }
+    mot[n] = '\0';
+    if (strcmp(mot, "inf") != 0 && strcmp(mot, "infinity") != 0 && strcmp(mot, "nan") != 0)
+        return false;
+    for (size_t i = 0; i < n; ++i) j.ajouter(mot[i]);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reading
+
+void ouvrirLecteur(Lecteur& l, FILE* f, bool parBlocs) {
+    l = Lecteur{};
+    l.flux = f;
+    l.parBlocs = parBlocs;
+    if (parBlocs) {
+        l.tampon = static_cast<unsigned char*>(malloc(TAILLE_BLOC_LECTURE));
+        if (l.tampon == nullptr) plusDeMemoire();
+        l.capacite = TAILLE_BLOC_LECTURE;
+    }
+}
+
+void fermerLecteur(Lecteur& l) {
+    if (!l.parBlocs && l.cur != l.fin) ungetc(*l.cur, l.flux);
+    free(l.tampon);
+    l.tampon = nullptr;
+    l.cur = l.fin = nullptr;
+}
+
+bool remplirLecteur(Lecteur& l) {
+    if (l.parBlocs) {
+        size_t n = fread(l.tampon, 1, l.capacite, l.flux);
+        if (n == 0) {
+            // fread gives 0 both at the end and on an error: ask which.
+            if (ferror(l.flux)) l.erreurES = true;
+            return false;
+        }
+        l.cur = l.tampon;
+        l.fin = l.tampon + n;
+        return true;
+    }
+    int c = getc(l.flux);
+    if (c == EOF) {
+        if (ferror(l.flux)) l.erreurES = true;
+        return false;
+    }
+    l.octet = static_cast<unsigned char>(c);
+    l.cur = &l.octet;
+    l.fin = l.cur + 1;
+    return true;
+}
+
+void sauterBlancs(Lecteur& l) {
+    for (int c = regarder(l); c >= 0 && estBlanc(c); c = regarder(l)) prendre(l);
+}
+
+bool sauterOctet(Lecteur& l) {
+    if (regarder(l) < 0) return false;
+    prendre(l);
+    return true;
+}
+
+Lu lireEntier(Lecteur& l, int& valeur) {
+    sauterBlancs(l);
+    int c = regarder(l);
+    if (c < 0) return finOuErreur(l);
+    bool negatif = false;
+    if (c == '+' || c == '-') {
+        negatif = c == '-';
+        prendre(l);
+        c = regarder(l);
+    }
+    if (!estChiffre(c)) return c < 0 && l.erreurES ? Lu::erreurES : Lu::invalide;
+    // Leading zeros are allowed, so the digits are taken whatever their
+    // number; the value saturates just past the range.
+    int64_t v = 0;
+    for (; estChiffre(c); c = regarder(l)) {
+        if (v <= INT64_C(1) << 32) v = v * 10 + (c - '0');
+        prendre(l);
+    }
+    if (c < 0 && l.erreurES) return Lu::erreurES;
+    if (negatif) v = -v;
+    if (v > INT_MAX || v < INT_MIN) return Lu::horsLimites;
+    valeur = static_cast<int>(v);
+    return Lu::ok;
+}
+
+Lu lireReel(Lecteur& l, float& valeur, bool virgule) {
+    sauterBlancs(l);
+    int c = regarder(l);
+    if (c < 0) return finOuErreur(l);
+    Jeton j;
+    if (c == '+' || c == '-') {
+        if (c == '-') j.ajouter('-');
+        prendre(l);
+        c = regarder(l);
+    }
+    if ((c | 0x20) == 'i' || (c | 0x20) == 'n') {
+        if (!prendreMotReel(l, j)) return Lu::invalide;
+    } else {
+        size_t chiffres = prendreChiffres(l, j);
+        c = regarder(l);
+        if (c == '.' || (virgule && c == ',')) {
+            j.ajouter('.');
+            prendre(l);
+            chiffres += prendreChiffres(l, j);
+        }
+        if (chiffres == 0) return l.erreurES ? Lu::erreurES : Lu::invalide;
+        c = regarder(l);
+        if (c == 'e' || c == 'E') {
+            j.ajouter('e');
+            prendre(l);
+            c = regarder(l);
+            if (c == '+' || c == '-') {
+                j.ajouter(static_cast<char>(c));
+                prendre(l);
+            }
+            if (prendreChiffres(l, j) == 0) return l.erreurES ? Lu::erreurES : Lu::invalide;
+        }
+    }
+    if (l.erreurES) return Lu::erreurES;
+    std::string_view t;
+    try {
+        t = j.texte();
+    } catch (const std::bad_alloc&) {
+        plusDeMemoire();
+    }
+    float v = 0;
+    auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) return Lu::horsLimites;
+    if (ec != std::errc() || fin != t.data() + t.size()) return Lu::invalide;
+    valeur = v;
+    return Lu::ok;
+}
+
+Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
+    sauterBlancs(l);
+    int c = regarder(l);
+    if (c < 0) return finOuErreur(l);
+    size_t n = 0;
+    for (; c >= 0 && !estBlanc(c); c = regarder(l)) {
+        if (n == TAILLE_TEXTE - 1) {
+            champ[n] = '\0';
+            return Lu::tropLong;
+        }
+        champ[n++] = static_cast<char>(c);
+        prendre(l);
+    }
+    champ[n] = '\0';
+    return l.erreurES ? Lu::erreurES : Lu::ok;
+}
+
+Lu lireLigne(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
+    int c = regarder(l);
+    if (c < 0) return finOuErreur(l);
+    size_t n = 0;
+    for (; c >= 0 && c != '\n'; c = regarder(l)) {
+        if (n == TAILLE_TEXTE - 1) {
+            champ[n] = '\0';
+            return Lu::tropLong;
+        }
+        champ[n++] = static_cast<char>(c);
+        prendre(l);
+    }
+    champ[n] = '\0';
+    if (c == '\n') prendre(l);
+    return l.erreurES ? Lu::erreurES : Lu::ok;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool viderTampon(Tampon& t) {
+    if (!t.erreur && t.taille > 0) {
+        if (t.flux != nullptr) {
+            if (fwrite(t.octets, 1, t.taille, t.flux) != t.taille) t.erreur = true;
+        } else {
+            const char* p = t.octets;
+            size_t reste = t.taille;
+            while (reste > 0) {
+                ssize_t k = write(t.fd, p, reste);
+                if (k < 0 && errno == EINTR) continue;
+                if (k <= 0) {
+                    t.erreur = true;
+                    break;
+                }
+                p += k;
+                reste -= static_cast<size_t>(k);
+            }
+        }
+    }
+    t.taille = 0;
+    return !t.erreur;
+}
+
+void ecrireOctets(Tampon& t, const char* p, size_t n) {
+    while (n > 0) {
+        reserver(t, 1);
+        size_t k = std::min(n, Tampon::CAPACITE - t.taille);
+        memcpy(t.octets + t.taille, p, k);
+        t.taille += k;
+        p += k;
+        n -= k;
+    }
+}
+
+void ecrireTexte(Tampon& t, const char* texte) {
+    size_t n = strnlen(texte, TAILLE_TEXTE - 1);
+    reserver(t, n);
+    memcpy(t.octets + t.taille, texte, n);
+    t.taille += n;
+}
+
+void ecrireEntier(Tampon& t, int v) {
+    reserver(t, 12);
+    auto r = std::to_chars(t.octets + t.taille, t.octets + Tampon::CAPACITE, v);
+    t.taille = static_cast<size_t>(r.ptr - t.octets);
+}
+
+void ecrireMoyenne(Tampon& t, float v) {
+    reserver(t, 64);
+    t.taille += formaterMoyenne(t.octets + t.taille, v);
+}
+
+// "%.2f" prints the exact binary value rounded to hundredths, ties to even.
+// A float is m * 2^e with m < 2^24, so for the values an average takes the
+// rounding is exact integer arithmetic on m * 100; other values go to printf.
+size_t formaterMoyenne(char* sortie, float v) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e7f)
+        return static_cast<size_t>(snprintf(sortie, 64, "%.2f", static_cast<double>(v)));
+    uint32_t bits;
+    memcpy(&bits, &v, sizeof bits);
+    const uint32_t exposant = (bits >> 23) & 0xff;
+    const uint64_t mantisse = (bits & 0x7fffff) | (exposant != 0 ? 0x800000u : 0u);
+    const int decalage = exposant != 0 ? 150 - static_cast<int>(exposant) : 149;  // v = m / 2^decalage
+    const uint64_t p = mantisse * 100;  // < 2^31
+    uint64_t centiemes = 0;
+    if (decalage <= 0) {
+        centiemes = p << -decalage;
+    } else if (decalage < 40) {
+        centiemes = p >> decalage;
+        const uint64_t reste = p & ((UINT64_C(1) << decalage) - 1);
+        const uint64_t moitie = UINT64_C(1) << (decalage - 1);
+        if (reste > moitie || (reste == moitie && (centiemes & 1))) ++centiemes;
+    }  // else p / 2^decalage < 2^31 / 2^40: rounds to 0
+    char* s = sortie;
+    if (bits >> 31) *s++ = '-';  // printf keeps the sign of -0 and of negatives rounding to 0
+    s = std::to_chars(s, s + 16, centiemes / 100).ptr;
+    *s++ = '.';
+    *s++ = static_cast<char>('0' + centiemes % 100 / 10);
+    *s++ = static_cast<char>('0' + centiemes % 10);
+    return static_cast<size_t>(s - sortie);
+}

@@ -1,0 +1,117 @@
+// texte.h - byte-exact text primitives shared by the subsystems of part2:
+// a reader with the semantics of the formatted input directives "%d", "%f",
+// "%s" and of a line read, and a buffered writer with "%d", "%s" and "%.2f".
+// Internal to the module: callers use part2.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "part2.h"
+
+// ---------------------------------------------------------------- reading
+
+// A reader over a stream. In block mode it reads ahead in large blocks and
+// so owns the rest of the stream; in byte mode it takes one byte at a time
+// and gives the byte it looked at but did not take back with `rendreLecteur`,
+// so the stream can be shared with other readers (the console, `lireC`).
+struct Lecteur {
+    FILE* flux = nullptr;
+    bool parBlocs = false;
+    unsigned char* tampon = nullptr;  // block mode: malloc'd read-ahead buffer
+    size_t capacite = 0;
+    const unsigned char* cur = nullptr;  // next byte not yet taken
+    const unsigned char* fin = nullptr;  // end of the bytes at hand
+    unsigned char octet = 0;             // byte mode: the byte at hand
+    long ligne = 1;                      // line of the next byte, from 1
+    bool erreurES = false;               // the stream reported an error (not its end)
+};
+
+// Outcome of one read directive.
+enum class Lu {
+    ok,
+    fin,          // end of input before anything was read
+    invalide,     // the input does not match the directive
+    horsLimites,  // a number outside its type's range
+    tropLong,     // a word or line longer than 19 bytes
+    erreurES,     // the stream reported a read error
+};
+
+// Opens a reader on `f`. Ends the process with "pb malloc" if the block
+// buffer cannot be had.
+void ouvrirLecteur(Lecteur& l, FILE* f, bool parBlocs);
+// Byte mode: pushes back the byte looked at but not taken. Frees the buffer.
+void fermerLecteur(Lecteur& l);
+
+// Refills the bytes at hand; false at the end of input or on a read error.
+bool remplirLecteur(Lecteur& l);
+
+// The next byte without taking it, or -1 at the end of input.
+inline int regarder(Lecteur& l) {
+    if (l.cur == l.fin && !remplirLecteur(l)) return -1;
+    return *l.cur;
+}
+
+// Takes the byte that `regarder` returned (not -1).
+inline void prendre(Lecteur& l) {
+    if (*l.cur == '\n') ++l.ligne;
+    ++l.cur;
+}
+
+inline bool estBlanc(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A space in a format: skips any white space, line ends included.
+void sauterBlancs(Lecteur& l);
+// "%*c": takes one byte, whatever it is; false at the end of input.
+bool sauterOctet(Lecteur& l);
+// "%d": skips white space, then an optional sign and decimal digits.
+Lu lireEntier(Lecteur& l, int& valeur);
+// "%f": skips white space, then a decimal number (optional sign, digits with
+// an optional point, optional exponent, or inf/nan), rounded to the nearest
+// float. With `virgule`, a comma also stands for the decimal point.
+Lu lireReel(Lecteur& l, float& valeur, bool virgule = false);
+// "%s": skips white space, then one word of at most 19 bytes.
+Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]);
+// A line read: the bytes up to the next line feed, which is taken and not
+// stored; at most 19 bytes. A last line without a line feed counts.
+Lu lireLigne(Lecteur& l, char (&champ)[TAILLE_TEXTE]);
+
+// ---------------------------------------------------------------- writing
+
+// A buffered writer to a stream or to a file descriptor. Writes are checked;
+// the first failure is kept in `erreur` and later writes are dropped.
+struct Tampon {
+    static constexpr size_t CAPACITE = 1 << 16;
+    FILE* flux = nullptr;  // destination when not null
+    int fd = -1;           // destination otherwise
+    bool erreur = false;
+    size_t taille = 0;
+    char octets[CAPACITE];
+};
+
+// Writes the buffered bytes out; false once any write has failed.
+bool viderTampon(Tampon& t);
+
+// Makes room for `n` more bytes (n <= CAPACITE).
+inline void reserver(Tampon& t, size_t n) {
+    if (t.taille + n > Tampon::CAPACITE) viderTampon(t);
+}
+
+inline void ecrireOctet(Tampon& t, char c) {
+    reserver(t, 1);
+    t.octets[t.taille++] = c;
+}
+
+void ecrireOctets(Tampon& t, const char* p, size_t n);
+// "%s": the text up to its zero byte (at most the 19 bytes of a field).
+void ecrireTexte(Tampon& t, const char* texte);
+// "%d".
+void ecrireEntier(Tampon& t, int v);
+// "%.2f" on the value widened to double.
+void ecrireMoyenne(Tampon& t, float v);
+
+// Formats `v` as "%.2f" does on the value widened to double, into `sortie`
+// (at least 64 bytes); returns the length. Exposed for the tests.
+size_t formaterMoyenne(char* sortie, float v);

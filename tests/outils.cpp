@@ -1,0 +1,181 @@
+#include "outils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <grp.h>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::string lireFichier(const std::string& chemin) {
+    std::ifstream in(chemin, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + chemin);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void ecrireFichier(const std::string& chemin, const std::string& octets) {
+    std::ofstream out(chemin, std::ios::binary | std::ios::trunc);
+    out << octets;
+    if (!out) throw std::runtime_error("cannot write " + chemin);
+}
+
+bool existe(const std::string& chemin) {
+    struct stat st;
+    return lstat(chemin.c_str(), &st) == 0;
+}
+
+DossierTemporaire::DossierTemporaire() {
+    const char* base = getenv("TMPDIR");
+    std::string modele = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/part2-XXXXXX";
+    std::vector<char> tampon(modele.begin(), modele.end());
+    tampon.push_back('\0');
+    if (mkdtemp(tampon.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    chemin = tampon.data();
+    chmod(chemin.c_str(), 0777);  // reachable by a test that drops its rights
+}
+
+DossierTemporaire::~DossierTemporaire() {
+    std::string commande = "rm -rf '" + chemin + "'";
+    if (system(commande.c_str()) != 0) perror("rm");
+}
+
+std::vector<std::string> DossierTemporaire::entrees() const {
+    std::vector<std::string> noms;
+    if (DIR* d = opendir(chemin.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string nom = e->d_name;
+            if (nom != "." && nom != "..") noms.push_back(nom);
+        }
+        closedir(d);
+    }
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+namespace {
+
+// Reads both pipes to their end while feeding standard input.
+void echanger(int entree, const std::string& octets, int sortie, int erreurs, Resultat& r) {
+    size_t envoye = 0;
+    if (octets.empty()) {
+        close(entree);
+        entree = -1;
+    }
+    while (sortie >= 0 || erreurs >= 0) {
+        pollfd fds[3];
+        int n = 0;
+        if (sortie >= 0) fds[n++] = {sortie, POLLIN, 0};
+        if (erreurs >= 0) fds[n++] = {erreurs, POLLIN, 0};
+        if (entree >= 0) fds[n++] = {entree, POLLOUT, 0};
+        if (poll(fds, n, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (fds[i].fd == entree) {
+                ssize_t k = write(entree, octets.data() + envoye, octets.size() - envoye);
+                if (k > 0) envoye += static_cast<size_t>(k);
+                if (k < 0 || envoye == octets.size()) {
+                    close(entree);
+                    entree = -1;
+                }
+                continue;
+            }
+            char tampon[65536];
+            ssize_t k = read(fds[i].fd, tampon, sizeof tampon);
+            std::string& dest = fds[i].fd == sortie ? r.sortie : r.erreurs;
+            if (k > 0) {
+                dest.append(tampon, static_cast<size_t>(k));
+            } else {
+                close(fds[i].fd);
+                (fds[i].fd == sortie ? sortie : erreurs) = -1;
+            }
+        }
+    }
+    if (entree >= 0) close(entree);
+}
+
+}  // namespace
+
+Resultat lancer(const Lancement& l) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (!l.dossier.empty() && chdir(l.dossier.c_str()) != 0) _exit(120);
+        if (l.limiteTailleFichier >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{static_cast<rlim_t>(l.limiteTailleFichier), static_cast<rlim_t>(l.limiteTailleFichier)};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(121);
+        }
+        if (l.utilisateur >= 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(l.utilisateur)) != 0 ||
+                setuid(static_cast<uid_t>(l.utilisateur)) != 0)
+                _exit(122);
+        }
+        for (const std::string& e : l.environnement) putenv(const_cast<char*>(e.c_str()));
+        execl(l.programme.c_str(), l.programme.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    Resultat r;
+    echanger(in[1], l.entree, out[0], err[0], r);
+    int statut = 0;
+    while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+    }
+    r.statut = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+    return r;
+}
+
+Resultat lancerTpart2(const std::string& dossier) {
+    Lancement l;
+    l.programme = TPART2;
+    l.dossier = dossier;
+    return lancer(l);
+}
+
+std::string capturerSortie(const std::function<void()>& f) {
+    fflush(stdout);
+    FILE* tmp = tmpfile();
+    int sauvegarde = dup(1);
+    dup2(fileno(tmp), 1);
+    f();
+    fflush(stdout);
+    dup2(sauvegarde, 1);
+    close(sauvegarde);
+    std::string s;
+    rewind(tmp);
+    char tampon[65536];
+    size_t k;
+    while ((k = fread(tampon, 1, sizeof tampon, tmp)) > 0) s.append(tampon, k);
+    fclose(tmp);
+    return s;
+}
+
+FILE* fluxSur(const std::string& octets) {
+    FILE* f = tmpfile();
+    fwrite(octets.data(), 1, octets.size(), f);
+    rewind(f);
+    return f;
+}
