@@ -103,7 +103,7 @@ void decrire(const Faute& f, int annonces, int lus, char (&motif)[96]) {
         snprintf(motif, sizeof motif, "%s suivi%s d'autre chose que la fin de ligne", nom, e);
         return;
     case Defaut::blocsManquants:
-        snprintf(motif, sizeof motif, "fin du fichier après %d candidats sur %d annoncés", lus, annonces);
+        snprintf(motif, sizeof motif, "fin du fichier après %d des %d candidats annoncés", lus, annonces);
         return;
     case Defaut::apresDernier:
         snprintf(motif, sizeof motif, "texte après le dernier candidat");
