@@ -1,0 +1,195 @@
+// End to end: tpart2 run in a scratch directory on a given part2.don.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "outils.h"
+
+namespace {
+
+const std::string AVANT = "avantouverture\napres ouverture\napres chargement\n";
+const std::string APRES = "apres affichage\n";
+
+const std::string TROIS =
+    "3\n"
+    "1\nZola\nÉmile\n12.5 14 9.75 15\n1\nParis\nLettres\n0\n0\n"
+    "2\nDupont\nJean\n10 11 12 13\n0\n"
+    "3\nMartin\nLéa\n1 2 3 4\n0\n";
+const std::string TROIS_LISTE =
+    "2\nDupont\nJean\n10.00\t11.00\t12.00\t13.00\n0\nwhybitch"
+    "3\nMartin\nLéa\n1.00\t2.00\t3.00\t4.00\n0\nwhybitch"
+    "1\nZola\nÉmile\n12.50\t14.00\t9.75\t15.00\n1\nParis \nLettres \n0 \n0 \n";
+const std::string TROIS_ECRIT =
+    "3\n"
+    "2\nDupont\nJean\n10.00\t 11.00\t 12.00\t 13.00\n0\n"
+    "3\nMartin\nLéa\n1.00\t 2.00\t 3.00\t 4.00\n0\n"
+    "1\nZola\nÉmile\n12.50\t 14.00\t 9.75\t 15.00\n1\nParis\nLettres\n0\n0\n";
+
+struct Cas {
+    const char* nom;
+    std::optional<std::string> fichier;  // part2.don before the run; none: no file
+    std::string sortie;                  // standard output
+    std::optional<std::string> apres;    // part2.don after; none: as it was
+    int statut;
+};
+
+class PasseDeControle : public ::testing::TestWithParam<Cas> {};
+
+TEST_P(PasseDeControle, SortieFichierEtStatut) {
+    const Cas& c = GetParam();
+    DossierTemporaire d;
+    if (c.fichier) ecrireFichier(d / "part2.don", *c.fichier);
+    Resultat r = lancerTpart2(d.chemin);
+    EXPECT_EQ(r.sortie, c.sortie);
+    EXPECT_EQ(r.erreurs, "");
+    EXPECT_EQ(r.statut, c.statut);
+    if (!c.fichier) {
+        EXPECT_TRUE(d.entrees().empty()) << "no file is created";
+    } else {
+        EXPECT_EQ(lireFichier(d / "part2.don"), c.apres.value_or(*c.fichier));
+        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"}) << "no temporary file is left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, PasseDeControle,
+    ::testing::Values(
+        Cas{"SansFichier", std::nullopt, "avantouverture\npb ouv file", std::nullopt, 0},
+        Cas{"FichierVide", "", AVANT + APRES, "0\n", 0},
+        Cas{"FichierBlanc", "\n  \n", AVANT + APRES, "0\n", 0},
+        Cas{"EnTeteZero", "0\n", AVANT + APRES, "0\n", 0},
+        Cas{"EnTeteNegatif", "-3\n", AVANT + APRES, "-3\n", 0},
+        Cas{"TrieParNom", TROIS, AVANT + TROIS_LISTE + APRES, TROIS_ECRIT, 0},
+        Cas{"DejaTrieResteIdentique", TROIS_ECRIT, AVANT + TROIS_LISTE + APRES, std::nullopt, 0},
+        Cas{"DerniereLigneSansFinDeLigne", "1\n4\nA\nB\n1 2 3 4\n-1",
+            AVANT + "4\nA\nB\n1.00\t2.00\t3.00\t4.00\n-1\nwhybitch" + APRES,
+            "1\n4\nA\nB\n1.00\t 2.00\t 3.00\t 4.00\n-1\n", 0},
+        Cas{"NomTropLongNonReecrit", "2\n1\nZola\nA\n0 0 0 0\n0\n2\nDupontDupontDupontDup\nB\n0 0 0 0\n0\n",
+            AVANT + "1\nZola\nA\n0.00\t0.00\t0.00\t0.00\n0\nwhybitch" + APRES +
+                "part2.don, ligne 8 : nom de plus de 19 octets, fichier non réécrit\n",
+            std::nullopt, 255},
+        Cas{"FichierCourtNonReecrit", "2\n1\nZola\nA\n0 0 0 0\n1\nLyon\nDroit\n0\n",
+            AVANT + APRES + "part2.don, ligne 9 : valeur manquante, fichier non réécrit\n", std::nullopt, 255},
+        Cas{"TexteApresLeDernierNonReecrit", TROIS + "4\n",
+            AVANT + TROIS_LISTE + APRES + "part2.don, ligne 21 : texte après le dernier candidat, fichier non réécrit\n",
+            std::nullopt, 255}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(PasseDeControleFichier, UnDossierALaPlaceDuFichierEstUneErreurDeLecture) {
+    DossierTemporaire d;
+    ASSERT_EQ(mkdir((d / "part2.don").c_str(), 0755), 0);
+    Resultat r = lancerTpart2(d.chemin);
+    EXPECT_EQ(r.sortie, AVANT + APRES + "part2.don, ligne 1 : erreur de lecture, fichier non réécrit\n");
+    EXPECT_EQ(r.statut, 255);
+}
+
+TEST(PasseDeControleFichier, SecondePasseIdentique) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", lireFichier(EXEMPLES "/part2.don"));
+    Resultat premiere = lancerTpart2(d.chemin);
+    ASSERT_EQ(premiere.statut, 0) << premiere.sortie;
+    const std::string ecrit = lireFichier(d / "part2.don");
+    Resultat seconde = lancerTpart2(d.chemin);
+    EXPECT_EQ(seconde.statut, 0);
+    EXPECT_EQ(seconde.sortie, premiere.sortie);
+    EXPECT_EQ(lireFichier(d / "part2.don"), ecrit);
+}
+
+// Root ignores permission bits, so the refusals are tested as a user
+// without rights.
+Lancement commeUtilisateurOrdinaire(const std::string& dossier) {
+    Lancement l;
+    l.programme = TPART2;
+    l.dossier = dossier;
+    if (geteuid() == 0) l.utilisateur = 65534;
+    return l;
+}
+
+const std::string REFUS = AVANT + TROIS_LISTE + APRES + "pb ouv fichier part2.don\n";
+
+TEST(Sauvegarde, FichierEnLectureSeuleLaisseIntact) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", TROIS);
+    chmod((d / "part2.don").c_str(), 0444);
+    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin));
+    EXPECT_EQ(r.sortie, REFUS);
+    EXPECT_EQ(r.statut, 255);
+    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+}
+
+TEST(Sauvegarde, DossierEnLectureSeuleLaisseIntact) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", TROIS);
+    chmod((d / "part2.don").c_str(), 0666);
+    chmod(d.chemin.c_str(), 0555);
+    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin));
+    chmod(d.chemin.c_str(), 0755);
+    EXPECT_EQ(r.sortie, REFUS);
+    EXPECT_EQ(r.statut, 255);
+    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+}
+
+TEST(Sauvegarde, EchecDEcritureLaisseIntact) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", TROIS);
+    Lancement l;
+    l.programme = TPART2;
+    l.dossier = d.chemin;
+    l.limiteTailleFichier = 100;  // the new file needs more
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.sortie, AVANT + TROIS_LISTE + APRES + "pb ecriture fichier part2.don\n");
+    EXPECT_EQ(r.statut, 255);
+    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+}
+
+TEST(Sauvegarde, GardeLesDroitsEtLeProprietaire) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", TROIS);
+    chmod((d / "part2.don").c_str(), 0640);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown((d / "part2.don").c_str(), 65534, 65534), 0);
+    }
+    Resultat r = lancerTpart2(d.chemin);
+    ASSERT_EQ(r.statut, 0) << r.sortie;
+    struct stat st;
+    ASSERT_EQ(stat((d / "part2.don").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS_ECRIT);
+}
+
+TEST(Sauvegarde, LienSymboliqueResteUnLien) {
+    DossierTemporaire d;
+    ASSERT_EQ(mkdir((d / "donnees").c_str(), 0755), 0);
+    ecrireFichier(d / "donnees/registre.don", TROIS);
+    ASSERT_EQ(symlink("donnees/registre.don", (d / "part2.don").c_str()), 0);
+    Resultat r = lancerTpart2(d.chemin);
+    ASSERT_EQ(r.statut, 0) << r.sortie;
+    struct stat st;
+    ASSERT_EQ(lstat((d / "part2.don").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(lireFichier(d / "donnees/registre.don"), TROIS_ECRIT);
+    EXPECT_EQ(d.entrees(), (std::vector<std::string>{"donnees", "part2.don"}));
+}
+
+TEST(Sauvegarde, TemporaireDUnePasseTueeEstRetire) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", TROIS);
+    ecrireFichier(d / "part2.don.tmp", "3\n2\nDupont\nJe");  // what a killed run leaves
+    Resultat r = lancerTpart2(d.chemin);
+    ASSERT_EQ(r.statut, 0) << r.sortie;
+    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS_ECRIT);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+}
+
+}  // namespace
