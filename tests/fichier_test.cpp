@@ -160,7 +160,7 @@ TEST(Chargement, DefautsSignalesAvecLeurLigne) {
         {"a surname longer than 19 bytes", "1\n7\nDupontDupontDupontDu\nJean\n", 3, "nom de plus de 19 octets"},
         {"a surname followed by a space", "1\n7\nDu pont\nJean\n", 3, "nom suivi d'autre chose que la fin de ligne"},
         {"a surname ending a DOS line", "1\r\n7\r\nDupont\r\nJean\r\n", 3, "nom suivi d'autre chose que la fin de ligne"},
-        {"a surname with a zero byte", std::string("1\n7\nDu\0pont\nJean\n", 19), 3, "nom illisible"},
+        {"a surname with a zero byte", std::string("1\n7\nDu\0pont\nJean\n", 17), 3, "nom illisible"},
         {"the surname missing", "1\n7\n", 2, "nom manquant"},
         {"the first name missing", "1\n7\nDupont\n", 3, "prénom manquant"},
         {"a first name longer than 19 bytes", "1\n7\nDupont\nJean Marc Marie Pierre\n", 4, "prénom de plus de 19 octets"},
