@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "outils.h"
 #include "part2/part2.h"
@@ -274,6 +276,53 @@ TEST(LectureDeBloc, ChoixPuisCandidatSansLireAuDela) {
     ASSERT_EQ(fscanf(f, "%15s", mot), 1);
     EXPECT_STREQ(mot, "suite");
     fclose(f);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `f` with a scratch directory as the working directory.
+class DansUnDossier : public ::testing::Test {
+protected:
+    DossierTemporaire d;
+    std::string ancien;
+    void SetUp() override {
+        char tampon[4096];
+        ASSERT_NE(getcwd(tampon, sizeof tampon), nullptr);
+        ancien = tampon;
+        ASSERT_EQ(chdir(d.chemin.c_str()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(ancien.c_str()), 0); }
+};
+
+using Save_ = DansUnDossier;
+
+TEST_F(Save_, CreeLeFichierAbsentSelonLeMasque) {
+    Chargement c;
+    charger(c, DUPONT);
+    mode_t masque = umask(027);
+    Save(c.l, 1);
+    umask(masque);
+    EXPECT_EQ(lireFichier("part2.don"), DUPONT);
+    struct stat st;
+    ASSERT_EQ(stat("part2.don", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+}
+
+TEST_F(Save_, EcritLEnTeteDonneEtNonLeCompte) {
+    Save(nullptr, 42);
+    EXPECT_EQ(lireFichier("part2.don"), "42\n");
+}
+
+TEST_F(Save_, UnDossierALaPlaceDuFichierEstRefuse) {
+    ASSERT_EQ(mkdir("part2.don", 0755), 0);
+    EXPECT_EXIT(Save(nullptr, 0), ::testing::ExitedWithCode(255), "");
+    struct stat st;
+    ASSERT_EQ(stat("part2.don", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
 }
 
 }  // namespace
