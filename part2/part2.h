@@ -121,9 +121,10 @@ void saveChx(ListeChoix l, FILE* f);
 
 // ---------------------------------------------------------------- forms and menu
 // They read standard input one byte at a time, taking no more than they
-// scan, and print on standard output. A number that is not one is dropped
-// and asked again; a text longer than its field keeps its first 19 bytes
-// and the rest of its line is dropped.
+// scan, and print on standard output. An answer that is not a number where
+// one is scanned is dropped: the forms ask again, the menu counts it a
+// wrong choice. A text longer than its field keeps its first 19 bytes and
+// the rest of its line is dropped. An average may have a decimal comma.
 
 // Asks for a candidate field by field at the console; returns it with no
 // choices (the count is asked, the choices are not). `*complet`, when given,
