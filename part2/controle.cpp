@@ -3,6 +3,10 @@
 
 #include "part2.h"
 
+void AfficherErreurChargement(const ErreurChargement& erreur) {
+    printf("part2.don, ligne %ld : %s, fichier non réécrit\n", erreur.ligne, erreur.motif);
+}
+
 void testchgt() {
     int n = 0;
     ListeCandidat l = nullptr;
@@ -20,7 +24,7 @@ void testchgt() {
     puts("apres affichage");
     if (erreur.presente) {
         // Rewriting a file that was not read whole would lose what was not read.
-        printf("part2.don, ligne %ld : %s, fichier non réécrit\n", erreur.ligne, erreur.motif);
+        AfficherErreurChargement(erreur);
         LibererListeCandidat(l);
         exit(-1);
     }

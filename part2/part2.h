@@ -119,7 +119,35 @@ void saveC(ListeCandidat l, FILE* f);
 // Writes the choice blocks of `l`.
 void saveChx(ListeChoix l, FILE* f);
 
+// ---------------------------------------------------------------- forms and menu
+// They read standard input one byte at a time, taking no more than they
+// scan, and print on standard output. An answer that is not a number where
+// one is scanned is dropped: the forms ask again, the menu counts it a
+// wrong choice. A text longer than its field keeps its first 19 bytes and
+// the rest of its line is dropped. An average may have a decimal comma.
+
+// Asks for a candidate field by field at the console; returns it with no
+// choices (the count is asked, the choices are not). `*complet`, when given,
+// tells whether every field was typed before the end of input; the fields
+// not reached are then zero or empty.
+Candidat lireCandidat(bool* complet = nullptr);
+// Asks for a city and a department, each a whole line; both values are 0.
+// `*complet` as for lireCandidat.
+Choix lirechx(bool* complet = nullptr);
+
+// Runs the application menu once on the register `l`: display, or add,
+// modify or delete one choice of a candidate, then print the register.
+// Saves nothing; `*modifie`, when given, tells whether the register was
+// changed, for a caller that saves it. Every change keeps nbChoix equal to
+// the length of the list. The end of input ends the dialogue with nothing
+// half-changed.
+void test(ListeCandidat& l, bool* modifie = nullptr);
+
 // ---------------------------------------------------------------- check pass
 
 // Loads "part2.don", prints the register between trace lines and writes it back.
 void testchgt();
+// Prints the line that reports a loader fault, "part2.don, ligne L : motif,
+// fichier non réécrit", on standard output; the check pass and candidatures
+// both print it before leaving the file as it was.
+void AfficherErreurChargement(const ErreurChargement& erreur);

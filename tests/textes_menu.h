@@ -1,0 +1,42 @@
+// textes_menu.h - the texts that the forms and the menu print, as the tests
+// expect them, byte for byte.
+#pragma once
+
+#include <string>
+
+namespace textes {
+
+inline const std::string MENU = "Menu :\n(1) Gestion Candidature\n(2) Affichage Candidature\n";
+inline const std::string ERREUR =
+    "Erreur de saisie veuillez refaire votre choix ! \n"
+    "(1) Gestion Candidature\n(2) Affichage Candidature\n(3) Quitter\n";
+// No line end after the last entry.
+inline const std::string SOUS_MENU =
+    "Menu : \n(1) Ajouter une Candidature\n (2) Modifier une Candidature\n"
+    " (3) Supprimer une Candidature";
+
+inline const std::string Q_NUMERO = "Veuillez entrer votre numéro de Candidat";  // no line end
+inline const std::string Q_NOM = "Nom du candidat :\n";
+inline const std::string Q_PRENOM = "Prénom du candidat :\n";
+inline const std::string Q_MATHS = "Moyenne de maths :\n";
+inline const std::string Q_FRANCAIS = "Moyenne de français :\n";
+inline const std::string Q_ANGLAIS = "Moyenne d'anglais :\n";
+inline const std::string Q_SPECIALITE = "Moyenne de spécialité au choix :\n";
+inline const std::string Q_NB_CHOIX = "Nombre de choix :\n";
+inline const std::string Q_VILLE = "Saisir le choix de la ville \n";  // a space before the line end
+inline const std::string Q_DEPARTEMENT = "Saisir le choix du departement d'étude\n";
+inline const std::string Q_CHOIX = Q_VILLE + Q_DEPARTEMENT;
+
+inline const std::string Q_ETUDIANT = "Veuillez renseigner votre nom d'étudiant\n";
+inline const std::string Q_CANDIDAT = "Entrer le numéro de candidat\n";
+inline const std::string Q_A_MODIFIER = "Entrer le département du choix à modifier\n";
+inline const std::string Q_A_SUPPRIMER = "Entrer le département du choix à supprimer\n";
+inline const std::string VILLE_REFUSEE = "Ville refusée : un seul mot sans espace, rien n'est modifié\n";
+inline const std::string NUMERO_ILLISIBLE = "Numéro de candidat illisible, rien n'est modifié\n";
+
+// Up to the question of each submenu entry.
+inline const std::string AJOUT = MENU + "1" + SOUS_MENU + Q_ETUDIANT;
+inline const std::string MODIF = MENU + "1" + SOUS_MENU + Q_CANDIDAT;
+inline const std::string SUPPR = MENU + "1" + SOUS_MENU + Q_CANDIDAT;
+
+}  // namespace textes
