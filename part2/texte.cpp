@@ -204,6 +204,7 @@ Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
     if (c < 0) return finOuErreur(l);
     size_t n = 0;
     for (; c >= 0 && !estBlanc(c); c = regarder(l)) {
+        if (c == '\0') return Lu::invalide;  // would cut the text short when written
         if (n == TAILLE_TEXTE - 1) {
             champ[n] = '\0';
             return Lu::tropLong;
@@ -220,6 +221,7 @@ Lu lireLigne(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
     if (c < 0) return finOuErreur(l);
     size_t n = 0;
     for (; c >= 0 && c != '\n'; c = regarder(l)) {
+        if (c == '\0') return Lu::invalide;
         if (n == TAILLE_TEXTE - 1) {
             champ[n] = '\0';
             return Lu::tropLong;

@@ -72,6 +72,7 @@ Lu lireEntier(Lecteur& l, int& valeur);
 // an optional point, optional exponent, or inf/nan), rounded to the nearest
 // float. With `virgule`, a comma also stands for the decimal point.
 Lu lireReel(Lecteur& l, float& valeur, bool virgule = false);
+// Text fields refuse a zero byte (invalide): it would end the text early.
 // "%s": skips white space, then one word of at most 19 bytes.
 Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]);
 // A line read: the bytes up to the next line feed, which is taken and not
