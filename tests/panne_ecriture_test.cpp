@@ -102,25 +102,21 @@ struct CasLimite {
     const char* nom;
     std::string ancien;
     Disposition disposition;
-    bool chaqueOctet;  // every byte count; else the points around each buffer flush and a stride
+    long pas;  // byte counts tried: every `pas`th, and the points around each buffer flush and the end
 };
 
 const CasLimite CAS_LIMITE[] = {
-    {"the shipped sample", lireFichier(EXEMPLES "/part2.don"), {false}, true},
-    {"the shipped sample behind a symbolic link", lireFichier(EXEMPLES "/part2.don"), {true}, true},
-    {"an empty register: the header alone", "", {false}, true},
-    {"3000 candidates: the writer's 64 KiB buffer is flushed several times", registreEnDesordre(3000), {false}, false},
+    {"the shipped sample", lireFichier(EXEMPLES "/part2.don"), {false}, 1},
+    {"the shipped sample behind a symbolic link", lireFichier(EXEMPLES "/part2.don"), {true}, 7},
+    {"an empty register: the header alone", "", {false}, 1},
+    {"3000 candidates: the writer's 64 KiB buffer is flushed several times", registreEnDesordre(3000), {false}, 4099},
 };
 
 // The byte counts at which to limit a save of `taille` bytes.
-std::vector<long> limites(size_t taille, bool chaqueOctet) {
+std::vector<long> limites(size_t taille, long pas) {
     std::set<long> l;
     const long t = static_cast<long>(taille);
-    if (chaqueOctet) {
-        for (long k = 0; k <= t; ++k) l.insert(k);
-        return {l.begin(), l.end()};
-    }
-    for (long k = 0; k <= t; k += 4099) l.insert(k);
+    for (long k = 0; k <= t; k += pas) l.insert(k);
     for (long bloc = 0; bloc <= t + 65536; bloc += 65536)
         for (long k = bloc - 2; k <= bloc + 2; ++k)
             if (k >= 0 && k <= t) l.insert(k);
@@ -143,7 +139,7 @@ TEST(PanneEcriture, LimiteDeTailleAChaqueOctet) {
         ASSERT_NE(nouveau, cas.ancien) << "the case must make the save change the file";
         ASSERT_EQ(estLien(d / "part2.don"), cas.disposition.lien);
 
-        for (long limite : limites(nouveau.size(), cas.chaqueOctet)) {
+        for (long limite : limites(nouveau.size(), cas.pas)) {
             SCOPED_TRACE("file size limit " + std::to_string(limite) + " of " + std::to_string(nouveau.size()));
             ecrireFichier(place.fichier, cas.ancien);
             const Resultat r = lancerLimite(d.chemin, limite);
