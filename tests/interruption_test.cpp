@@ -21,23 +21,12 @@
 #include <vector>
 
 #include "outils.h"
+#include "registres.h"
 
 namespace {
 
 using Horloge = std::chrono::steady_clock;
 using Micro = std::chrono::microseconds;
-
-// Candidates in descending surname order, averages with one decimal: the
-// save rewrites every block, so old and new differ from the first line on.
-std::string registreEnDesordre(int candidats) {
-    std::string s = std::to_string(candidats) + "\n";
-    for (int i = candidats; i > 0; --i) {
-        const std::string k = std::to_string(i);
-        s += k + "\nNom" + std::string(7 - k.size(), '0') + k + "\nPrénom " + k + "\n12.5\t 14\t 9.7\t 15\n1\n";
-        s += "Grenoble\nMaths appliquées\n" + k + "\n0\n";
-    }
-    return s;
-}
 
 // Starts tpart2 in `dossier`, its output thrown away.
 pid_t demarrer(const std::string& dossier) {
@@ -91,7 +80,7 @@ Fenetre mesurer(const DossierTemporaire& d) {
 }  // namespace
 
 TEST(Interruption, TueAnImporteQuelInstantLeFichierEstLAncienOuLeNouveau) {
-    const std::string ancien = registreEnDesordre(12000);  // about 1 MB
+    const std::string ancien = registreEnDesordre(12000, 1);  // about 1 MB
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", ancien);
     ASSERT_EQ(lancerTpart2(d.chemin).statut, 0);

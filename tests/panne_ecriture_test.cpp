@@ -20,23 +20,12 @@
 #include <vector>
 
 #include "outils.h"
+#include "registres.h"
 
 namespace {
 
 const char ECHEC_ECRITURE[] = "pb ecriture fichier part2.don\n";
 const char ECHEC_OUVERTURE[] = "pb ouv fichier part2.don\n";
-
-// A register of `candidats` blocks in descending surname order with averages
-// of one decimal, so that the save changes every block.
-std::string registreEnDesordre(int candidats) {
-    std::string s = std::to_string(candidats) + "\n";
-    for (int i = candidats; i > 0; --i) {
-        const std::string k = std::to_string(i);
-        s += k + "\nNom" + std::string(7 - k.size(), '0') + k + "\nPrénom " + k + "\n12.5\t 14\t 9.7\t 15\n1\n";
-        s += "Grenoble\nMaths appliquées\n" + k + "\n0\n";
-    }
-    return s;
-}
 
 // Where part2.don stands in the scratch directory.
 struct Disposition {
@@ -109,7 +98,7 @@ const CasLimite CAS_LIMITE[] = {
     {"the shipped sample", lireFichier(EXEMPLES "/part2.don"), {false}, 1},
     {"the shipped sample behind a symbolic link", lireFichier(EXEMPLES "/part2.don"), {true}, 7},
     {"an empty register: the header alone", "", {false}, 1},
-    {"3000 candidates: the writer's 64 KiB buffer is flushed several times", registreEnDesordre(3000), {false}, 4099},
+    {"3000 candidates: the writer's 64 KiB buffer is flushed several times", registreEnDesordre(3000, 1), {false}, 4099},
 };
 
 // The byte counts at which to limit a save of `taille` bytes.
@@ -190,7 +179,7 @@ constexpr long PAGE = 4096;  // tmpfs counts its space in pages
 }  // namespace
 
 TEST(PanneEcriture, SystemeDeFichiersPlein) {
-    const std::string ancien = registreEnDesordre(300);  // about 20 KiB, saved into 6 pages
+    const std::string ancien = registreEnDesordre(300, 1);  // about 20 KiB, saved into 6 pages
     std::string nouveau, listing;
     {
         DossierTemporaire t;

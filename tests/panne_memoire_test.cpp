@@ -13,20 +13,9 @@
 #include <string>
 
 #include "outils.h"
+#include "registres.h"
 
 namespace {
-
-// Candidates in descending order of surname, each with two choices: enough
-// nodes for the node pool to take several blocks.
-std::string registreEnDesordre(int candidats) {
-    std::string s = std::to_string(candidats) + "\n";
-    for (int i = candidats; i > 0; --i) {
-        const std::string k = std::to_string(i);
-        s += k + "\nNom" + std::string(6 - k.size(), '0') + k + "\nPrénom " + k + "\n12.5\t 14\t 9.75\t 15\n2\n";
-        s += "Lyon\nPhysique\n" + k + "\n0\nAix\nChimie\n0\n" + k + "\n";
-    }
-    return s;
-}
 
 struct CasPanne {
     std::string fichier;  // a file to copy, or "" for `contenu`
@@ -40,7 +29,7 @@ const CasPanne CAS_PANNE[] = {
     {EXEMPLES "/part2.don", "", "the shipped sample: accents, equal surnames, a candidate without choices"},
     {CORPUS "/defaut-blocs-manquants.don", "", "a damaged file, refused: the fault path allocates too"},
     {CORPUS "/valide-vide.don", "", "the empty file: only the reader's own buffers"},
-    {"", registreEnDesordre(700), "700 candidates and 1400 choices: the node pool grows block by block"},
+    {"", registreEnDesordre(700, 2), "700 candidates and 1400 choices: the node pool grows block by block"},
 };
 
 constexpr long MAX_PANNES = 100000;  // a bound on the loop, far above any small file's count

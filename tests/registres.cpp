@@ -1,0 +1,14 @@
+#include "registres.h"
+
+std::string registreEnDesordre(int candidats, int choix) {
+    static const char* const DEPARTEMENTS[] = {"Physique", "Maths appliquées", "Informatique", "Chimie"};
+    std::string s = std::to_string(candidats) + "\n";
+    for (int i = candidats; i > 0; --i) {
+        const std::string k = std::to_string(i);
+        s += k + "\nNom" + std::string(k.size() < 7 ? 7 - k.size() : 0, '0') + k + "\nPrénom " + k +
+             "\n12.5\t 14\t 9.7\t 15\n" + std::to_string(choix) + "\n";
+        for (int j = 0; j < choix; ++j)
+            s += std::string("Grenoble\n") + DEPARTEMENTS[j % 4] + "\n" + k + "\n" + std::to_string(j) + "\n";
+    }
+    return s;
+}
