@@ -25,7 +25,7 @@ struct CasPanne {
 
 const CasPanne CAS_PANNE[] = {
     {DONNEES "/panne_memoire.don", "",
-     "unsorted, with choices, and an average of 130 digits, whose text outgrows the scanner's buffer"},
+     "unsorted, with choices, and an average of 131 digits, whose text outgrows the scanner's buffer"},
     {EXEMPLES "/part2.don", "", "the shipped sample: accents, equal surnames, a candidate without choices"},
     {CORPUS "/defaut-blocs-manquants.don", "", "a damaged file, refused: the fault path allocates too"},
     {CORPUS "/valide-vide.don", "", "the empty file: only the reader's own buffers"},

@@ -13,6 +13,7 @@
 
 #include "fuzz/aller_retour.h"
 #include "outils.h"
+#include "registres.h"
 
 namespace {
 
@@ -42,4 +43,13 @@ TEST(RejeuCorpus, ChaqueFichierTientLAllerRetour) {
         else if (commencePar(nom, "defaut-")) EXPECT_FALSE(chargementAccepte(octets));
         else EXPECT_TRUE(commencePar(nom, "trouve-")) << "a corpus file is named valide-, defaut- or trouve-";
     }
+}
+
+TEST(RejeuCorpus, UnRegistrePlusGrandQueLeBlocDeLecture) {
+    // The fuzzer's inputs are small; this one makes the reader refill its
+    // 1 MiB block several times, with fields across the block boundaries.
+    const std::string octets = registreEnDesordre(30000, 2);
+    ASSERT_GT(octets.size(), size_t{3} << 20);
+    EXPECT_TRUE(chargementAccepte(octets));
+    EXPECT_EQ(verifierAllerRetour(reinterpret_cast<const uint8_t*>(octets.data()), octets.size()), "");
 }
