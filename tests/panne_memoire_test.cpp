@@ -10,6 +10,10 @@
 // crash, never a half-written file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
 #include <string>
 
 #include "outils.h"
@@ -21,6 +25,7 @@ struct CasPanne {
     std::string fichier;  // a file to copy, or "" for `contenu`
     std::string contenu;
     const char* pourquoi;
+    bool lien = false;    // part2.don is a symbolic link to donnees/registre.don
 };
 
 const CasPanne CAS_PANNE[] = {
@@ -30,7 +35,25 @@ const CasPanne CAS_PANNE[] = {
     {CORPUS "/defaut-blocs-manquants.don", "", "a damaged file, refused: the fault path allocates too"},
     {CORPUS "/valide-vide.don", "", "the empty file: only the reader's own buffers"},
     {"", registreEnDesordre(700, 2), "700 candidates and 1400 choices: the node pool grows block by block"},
+    {EXEMPLES "/part2.don", "", "part2.don a symbolic link: the save resolves it, which allocates", true},
 };
+
+// Puts the register in `d` as the case says; returns the file that holds its bytes.
+std::string disposer(const DossierTemporaire& d, const CasPanne& cas, const std::string& octets) {
+    if (!cas.lien) {
+        ecrireFichier(d / "part2.don", octets);
+        return d / "part2.don";
+    }
+    mkdir((d / "donnees").c_str(), 0777);
+    ecrireFichier(d / "donnees/registre.don", octets);
+    if (symlink("donnees/registre.don", (d / "part2.don").c_str()) != 0) throw std::runtime_error("symlink");
+    return d / "donnees/registre.don";
+}
+
+bool estLien(const std::string& chemin) {
+    struct stat st;
+    return lstat(chemin.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 
 constexpr long MAX_PANNES = 100000;  // a bound on the loop, far above any small file's count
 
@@ -48,16 +71,24 @@ bool finitPar(const std::string& s, const std::string& fin) {
     return s.size() >= fin.size() && s.compare(s.size() - fin.size(), fin.size(), fin) == 0;
 }
 
+// Whatever the outcome, the directory holds what it held: no temporary
+// file, and a link that stays a link.
+void verifierDossier(const DossierTemporaire& d, const CasPanne& cas) {
+    EXPECT_EQ(estLien(d / "part2.don"), cas.lien);
+    const std::vector<std::string> attendues =
+        cas.lien ? std::vector<std::string>{"donnees", "part2.don"} : std::vector<std::string>{"part2.don"};
+    EXPECT_EQ(d.entrees(), attendues);
+}
+
 // The run ended on "pb malloc" and left everything as it was.
 void verifierPbMalloc(const Resultat& r, const Resultat& normal, const std::string& ancien,
-                      const DossierTemporaire& d) {
+                      const std::string& fichier) {
     ASSERT_TRUE(finitPar(r.sortie, "pb malloc")) << r.sortie;
     const std::string avant = r.sortie.substr(0, r.sortie.size() - 9);
     EXPECT_EQ(normal.sortie.compare(0, avant.size(), avant), 0)
         << "what came before \"pb malloc\" is not what an undisturbed run prints:\n" << avant;
     EXPECT_EQ(r.statut, 255);
-    EXPECT_EQ(lireFichier(d / "part2.don"), ancien);
-    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    EXPECT_EQ(lireFichier(fichier), ancien);
 }
 
 }  // namespace
@@ -70,33 +101,35 @@ TEST(PanneMemoire, ChaqueAllocationRefuseeLaisseLeFichierIntact) {
         SCOPED_TRACE(cas.fichier + ": " + cas.pourquoi);
         const std::string ancien = cas.fichier.empty() ? cas.contenu : lireFichier(cas.fichier);
         DossierTemporaire d;
-        ecrireFichier(d / "part2.don", ancien);
+        const std::string fichier = disposer(d, cas, ancien);
         const Resultat normal = lancerAvecPanne(d.chemin, 0);
         ASSERT_TRUE(normal.erreurs.empty()) << normal.erreurs;
-        const std::string nouveau = lireFichier(d / "part2.don");
+        const std::string nouveau = lireFichier(fichier);
+        verifierDossier(d, cas);
 
         long n = 1;
         for (; n < MAX_PANNES; ++n) {
             SCOPED_TRACE("allocation " + std::to_string(n) + " refused");
-            ecrireFichier(d / "part2.don", ancien);
+            ecrireFichier(fichier, ancien);
             const Resultat r = lancerAvecPanne(d.chemin, n);
             const std::string injection = "panne_malloc: allocation " + std::to_string(n) + " refusée (";
             if (r.erreurs.empty()) {  // the run made fewer than n allocations
                 EXPECT_EQ(r.sortie, normal.sortie);
                 EXPECT_EQ(r.statut, normal.statut);
+                EXPECT_EQ(lireFichier(fichier), nouveau);
                 break;
             }
             ASSERT_EQ(r.erreurs.rfind(injection, 0), 0u) << "unexpected on standard error:\n" << r.erreurs;
             ASSERT_EQ(r.erreurs.find('\n'), r.erreurs.size() - 1) << "more than the shim's line:\n" << r.erreurs;
             if (r.erreurs.find("(programme)") != std::string::npos || finitPar(r.sortie, "pb malloc")) {
-                verifierPbMalloc(r, normal, ancien, d);
+                verifierPbMalloc(r, normal, ancien, fichier);
             } else {
                 // Absorbed inside a library: the run must be the undisturbed one.
                 EXPECT_EQ(r.sortie, normal.sortie);
                 EXPECT_EQ(r.statut, normal.statut);
-                EXPECT_EQ(lireFichier(d / "part2.don"), nouveau);
-                EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+                EXPECT_EQ(lireFichier(fichier), nouveau);
             }
+            verifierDossier(d, cas);
             if (testing::Test::HasFailure()) break;  // one broken point is enough to read
         }
         EXPECT_LT(n, MAX_PANNES);
