@@ -57,7 +57,7 @@ bool estLien(const std::string& chemin) {
 
 constexpr long MAX_PANNES = 100000;  // a bound on the loop, far above any small file's count
 
-Resultat lancerAvecPanne(const std::string& dossier, long n) {
+Resultat lancerAvecPanne(const std::string& dossier, [[maybe_unused]] long n) {
     Lancement l;
     l.programme = TPART2;
     l.dossier = dossier;
