@@ -85,7 +85,7 @@ TEST(Interruption, TueAnImporteQuelInstantLeFichierEstLAncienOuLeNouveau) {
     ecrireFichier(d / "part2.don", ancien);
     ASSERT_EQ(lancerTpart2(d.chemin).statut, 0);
     const std::string nouveau = lireFichier(d / "part2.don");
-    ASSERT_NE(nouveau, ancien);
+    ASSERT_FALSE(nouveau == ancien);
     ecrireFichier(d / "part2.don", ancien);
     const Fenetre fenetre = mesurer(d);
     ASSERT_EQ(lireFichier(d / "part2.don"), nouveau);
@@ -144,7 +144,7 @@ TEST(Interruption, TueAnImporteQuelInstantLeFichierEstLAncienOuLeNouveau) {
     // Whatever the last kill left, a run to the end cleans up.
     ecrireFichier(d / "part2.don", ancien);
     ASSERT_EQ(lancerTpart2(d.chemin).statut, 0);
-    EXPECT_EQ(lireFichier(d / "part2.don"), nouveau);
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), nouveau));
     EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
 }
 
@@ -190,7 +190,7 @@ TEST(Interruption, LeFichierTemporaireLaisseEstRetireParLaSuivante) {
         const bool autre = existe(d / "autre");
         const Resultat r = lancerTpart2(d.chemin);
         EXPECT_EQ(r.statut, 0) << r.sortie;
-        EXPECT_EQ(lireFichier(d / "part2.don"), nouveau);
+        EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), nouveau));
         if (autre) {
             EXPECT_EQ(lireFichier(d / "autre"), "autre\n");
             EXPECT_EQ(d.entrees(), (std::vector<std::string>{"autre", "part2.don"}));

@@ -1,5 +1,6 @@
 // panne_ecriture_test.cpp - the save failing at every point where a write
-// can fail: a file size limit at each byte count, and a full file system.
+// can fail: a file size limit at each byte count, a full file system, and
+// each system call of the save failing in turn.
 //
 // Whatever the point, a failed save must say so in French, end with status
 // 255, leave part2.don byte for byte as it was (a symbolic link staying a
@@ -76,10 +77,10 @@ bool estLien(const std::string& chemin) {
 void verifierEchec(const Resultat& r, const std::string& listing, const char* message,
                    const DossierTemporaire& d, const Disposition& p, const Place& place,
                    const std::string& ancien) {
-    EXPECT_EQ(r.sortie, listing + message);
+    EXPECT_TRUE(memesOctets(r.sortie, listing + message));
     EXPECT_EQ(r.statut, 255);
     EXPECT_TRUE(r.erreurs.empty()) << r.erreurs;
-    EXPECT_EQ(lireFichier(place.fichier), ancien);
+    EXPECT_TRUE(memesOctets(lireFichier(place.fichier), ancien));
     EXPECT_EQ(estLien(d / "part2.don"), p.lien);
     EXPECT_EQ(d.entrees(), place.attendues);
     if (p.lien) {
@@ -125,7 +126,7 @@ TEST(PanneEcriture, LimiteDeTailleAChaqueOctet) {
         const Resultat normal = lancerTpart2(d.chemin);
         ASSERT_EQ(normal.statut, 0) << normal.sortie;
         const std::string nouveau = lireFichier(place.fichier);
-        ASSERT_NE(nouveau, cas.ancien) << "the case must make the save change the file";
+        ASSERT_FALSE(nouveau == cas.ancien) << "the case must make the save change the file";
         ASSERT_EQ(estLien(d / "part2.don"), cas.disposition.lien);
 
         for (long limite : limites(nouveau.size(), cas.pas)) {
@@ -136,9 +137,9 @@ TEST(PanneEcriture, LimiteDeTailleAChaqueOctet) {
             if (limite < static_cast<long>(nouveau.size())) {
                 verifierEchec(r, normal.sortie, ECHEC_ECRITURE, d, cas.disposition, place, cas.ancien);
             } else {
-                EXPECT_EQ(r.sortie, normal.sortie);
+                EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
                 EXPECT_EQ(r.statut, 0);
-                EXPECT_EQ(lireFichier(place.fichier), nouveau);
+                EXPECT_TRUE(memesOctets(lireFichier(place.fichier), nouveau));
                 EXPECT_EQ(d.entrees(), place.attendues);
             }
             if (testing::Test::HasFailure()) return;  // one broken point is enough to read
@@ -206,9 +207,9 @@ TEST(PanneEcriture, SystemeDeFichiersPlein) {
             Place place{d / "part2.don", {"part2.don", "plein"}};
             verifierEchec(r, listing, ECHEC_ECRITURE, d, {false}, place, ancien);
         } else {
-            EXPECT_EQ(r.sortie, listing);
+            EXPECT_TRUE(memesOctets(r.sortie, listing));
             EXPECT_EQ(r.statut, 0);
-            EXPECT_EQ(lireFichier(d / "part2.don"), nouveau);
+            EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), nouveau));
             EXPECT_EQ(d.entrees(), (std::vector<std::string>{"part2.don", "plein"}));
         }
     }
@@ -231,4 +232,59 @@ TEST(PanneEcriture, PlusDInodePourLeFichierTemporaire) {
     const Resultat r = lancerTpart2(fs.d.chemin);
     Place place{fs.d / "part2.don", {"part2.don"}};
     verifierEchec(r, listing, ECHEC_OUVERTURE, fs.d, {false}, place, ancien);
+}
+
+namespace {
+
+// One system call of the save misbehaving (the panne_es shim, tests/panne).
+struct CasAppel {
+    const char* appel;     // PART2_PANNE_ES
+    bool reussit;          // the save must still succeed
+    const char* pourquoi;
+};
+
+const CasAppel CAS_APPEL[] = {
+    {"write", false, "a write fails with EIO"},
+    {"fchmod", false, "the old file's permissions cannot be given to the new one"},
+    {"fsync", false, "the flush to disk fails: the data may not be on it"},
+    {"close", false, "close reports a delayed write that failed, as network file systems do"},
+    {"rename", false, "the new version cannot take the old one's place"},
+    {"write-court", true, "every write takes only half the bytes offered: the rest must follow"},
+    {"write-eintr", true, "a write is interrupted by a signal before writing anything: it is tried again"},
+};
+
+}  // namespace
+
+TEST(PanneEcriture, AppelSystemeDeLaSauvegardeEnEchec) {
+#ifndef PANNE_ES
+    GTEST_SKIP() << "the shim wraps system calls that the sanitizers wrap too: ordinary build only";
+#else
+    const std::string ancien = registreEnDesordre(3000, 2);  // several writes of the 64 KiB buffer
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", ancien);
+    const Resultat normal = lancerTpart2(d.chemin);
+    ASSERT_EQ(normal.statut, 0);
+    const std::string nouveau = lireFichier(d / "part2.don");
+    for (const CasAppel& cas : CAS_APPEL) {
+        SCOPED_TRACE(std::string(cas.appel) + ": " + cas.pourquoi);
+        ecrireFichier(d / "part2.don", ancien);
+        Lancement l;
+        l.programme = TPART2;
+        l.dossier = d.chemin;
+        l.environnement = {std::string("LD_PRELOAD=") + PANNE_ES, std::string("PART2_PANNE_ES=") + cas.appel};
+        const Resultat r = lancer(l);
+        EXPECT_EQ(r.erreurs, std::string("panne_es: ") + cas.appel + "\n") << "the fault was not met";
+        if (cas.reussit) {
+            EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
+            EXPECT_EQ(r.statut, 0);
+            EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), nouveau));
+            EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        } else {
+            Resultat sansLeShim = r;  // its line is checked above
+            sansLeShim.erreurs.clear();
+            verifierEchec(sansLeShim, normal.sortie, ECHEC_ECRITURE, d, {false}, {d / "part2.don", {"part2.don"}},
+                          ancien);
+        }
+    }
+#endif
 }

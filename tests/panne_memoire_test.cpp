@@ -88,7 +88,7 @@ void verifierPbMalloc(const Resultat& r, const Resultat& normal, const std::stri
     EXPECT_EQ(normal.sortie.compare(0, avant.size(), avant), 0)
         << "what came before \"pb malloc\" is not what an undisturbed run prints:\n" << avant;
     EXPECT_EQ(r.statut, 255);
-    EXPECT_EQ(lireFichier(fichier), ancien);
+    EXPECT_TRUE(memesOctets(lireFichier(fichier), ancien));
 }
 
 }  // namespace
@@ -114,9 +114,9 @@ TEST(PanneMemoire, ChaqueAllocationRefuseeLaisseLeFichierIntact) {
             const Resultat r = lancerAvecPanne(d.chemin, n);
             const std::string injection = "panne_malloc: allocation " + std::to_string(n) + " refusée (";
             if (r.erreurs.empty()) {  // the run made fewer than n allocations
-                EXPECT_EQ(r.sortie, normal.sortie);
+                EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
                 EXPECT_EQ(r.statut, normal.statut);
-                EXPECT_EQ(lireFichier(fichier), nouveau);
+                EXPECT_TRUE(memesOctets(lireFichier(fichier), nouveau));
                 break;
             }
             ASSERT_EQ(r.erreurs.rfind(injection, 0), 0u) << "unexpected on standard error:\n" << r.erreurs;
@@ -125,9 +125,9 @@ TEST(PanneMemoire, ChaqueAllocationRefuseeLaisseLeFichierIntact) {
                 verifierPbMalloc(r, normal, ancien, fichier);
             } else {
                 // Absorbed inside a library: the run must be the undisturbed one.
-                EXPECT_EQ(r.sortie, normal.sortie);
+                EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
                 EXPECT_EQ(r.statut, normal.statut);
-                EXPECT_EQ(lireFichier(fichier), nouveau);
+                EXPECT_TRUE(memesOctets(lireFichier(fichier), nouveau));
             }
             verifierDossier(d, cas);
             if (testing::Test::HasFailure()) break;  // one broken point is enough to read

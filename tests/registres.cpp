@@ -12,3 +12,14 @@ std::string registreEnDesordre(int candidats, int choix) {
     }
     return s;
 }
+
+testing::AssertionResult memesOctets(const std::string& obtenus, const std::string& attendus) {
+    if (obtenus == attendus) return testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < obtenus.size() && i < attendus.size() && obtenus[i] == attendus[i]) ++i;
+    const size_t debut = i < 40 ? 0 : i - 40;
+    return testing::AssertionFailure() << obtenus.size() << " bytes instead of " << attendus.size()
+                                       << ", first difference at byte " << i << ":\n  got      \""
+                                       << obtenus.substr(debut, 80) << "\"\n  expected \""
+                                       << attendus.substr(debut, 80) << "\"";
+}
