@@ -21,7 +21,12 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 essai="$(mktemp -d)"
 trap 'rm -rf "$essai"' EXIT
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$essai/t.cpp"
+cat >"$essai/t.cpp" <<'FIN'
+#include <string>
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* p, unsigned long n) {
+    return std::string(reinterpret_cast<const char*>(p), n).empty() ? 0 : 0;
+}
+FIN
 if ! clang++ -fsanitize=fuzzer,address,undefined "$essai/t.cpp" -o "$essai/t" 2>/dev/null; then
     echo "fuzzer.sh: clang++ has no libFuzzer runtime (libclang-rt-14-dev), fuzzing skipped"
     exit 0
