@@ -39,14 +39,8 @@ struct Place {
 };
 
 Place disposer(const DossierTemporaire& d, const Disposition& p, const std::string& octets) {
-    if (!p.lien) {
-        ecrireFichier(d / "part2.don", octets);
-        return {d / "part2.don", {"part2.don"}};
-    }
-    mkdir((d / "donnees").c_str(), 0777);
-    ecrireFichier(d / "donnees/registre.don", octets);
-    if (symlink("donnees/registre.don", (d / "part2.don").c_str()) != 0) throw std::runtime_error("symlink");
-    return {d / "donnees/registre.don", {"donnees", "part2.don"}};
+    const std::string fichier = poserRegistre(d, octets, p.lien);
+    return {fichier, p.lien ? std::vector<std::string>{"donnees", "part2.don"} : std::vector<std::string>{"part2.don"}};
 }
 
 Resultat lancerLimite(const std::string& dossier, long limite) {
@@ -66,11 +60,6 @@ std::vector<std::string> entreesDe(const std::string& dossier) {
     }
     std::sort(noms.begin(), noms.end());
     return noms;
-}
-
-bool estLien(const std::string& chemin) {
-    struct stat st;
-    return lstat(chemin.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // A failed save: the listing as usual, then the message, nothing changed.

@@ -10,10 +10,6 @@
 // crash, never a half-written file.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <stdexcept>
 #include <string>
 
 #include "outils.h"
@@ -37,23 +33,6 @@ const CasPanne CAS_PANNE[] = {
     {"", registreEnDesordre(700, 2), "700 candidates and 1400 choices: the node pool grows block by block"},
     {EXEMPLES "/part2.don", "", "part2.don a symbolic link: the save resolves it, which allocates", true},
 };
-
-// Puts the register in `d` as the case says; returns the file that holds its bytes.
-std::string disposer(const DossierTemporaire& d, const CasPanne& cas, const std::string& octets) {
-    if (!cas.lien) {
-        ecrireFichier(d / "part2.don", octets);
-        return d / "part2.don";
-    }
-    mkdir((d / "donnees").c_str(), 0777);
-    ecrireFichier(d / "donnees/registre.don", octets);
-    if (symlink("donnees/registre.don", (d / "part2.don").c_str()) != 0) throw std::runtime_error("symlink");
-    return d / "donnees/registre.don";
-}
-
-bool estLien(const std::string& chemin) {
-    struct stat st;
-    return lstat(chemin.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
 
 constexpr long MAX_PANNES = 100000;  // a bound on the loop, far above any small file's count
 
@@ -101,7 +80,7 @@ TEST(PanneMemoire, ChaqueAllocationRefuseeLaisseLeFichierIntact) {
         SCOPED_TRACE(cas.fichier + ": " + cas.pourquoi);
         const std::string ancien = cas.fichier.empty() ? cas.contenu : lireFichier(cas.fichier);
         DossierTemporaire d;
-        const std::string fichier = disposer(d, cas, ancien);
+        const std::string fichier = poserRegistre(d, ancien, cas.lien);
         const Resultat normal = lancerAvecPanne(d.chemin, 0);
         ASSERT_TRUE(normal.erreurs.empty()) << normal.erreurs;
         const std::string nouveau = lireFichier(fichier);

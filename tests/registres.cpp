@@ -1,5 +1,10 @@
 #include "registres.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
 std::string registreEnDesordre(int candidats, int choix) {
     static const char* const DEPARTEMENTS[] = {"Physique", "Maths appliquées", "Informatique", "Chimie"};
     std::string s = std::to_string(candidats) + "\n";
@@ -22,4 +27,20 @@ testing::AssertionResult memesOctets(const std::string& obtenus, const std::stri
                                        << ", first difference at byte " << i << ":\n  got      \""
                                        << obtenus.substr(debut, 80) << "\"\n  expected \""
                                        << attendus.substr(debut, 80) << "\"";
+}
+
+std::string poserRegistre(const DossierTemporaire& d, const std::string& octets, bool lien) {
+    if (!lien) {
+        ecrireFichier(d / "part2.don", octets);
+        return d / "part2.don";
+    }
+    mkdir((d / "donnees").c_str(), 0777);
+    ecrireFichier(d / "donnees/registre.don", octets);
+    if (symlink("donnees/registre.don", (d / "part2.don").c_str()) != 0) throw std::runtime_error("symlink");
+    return d / "donnees/registre.don";
+}
+
+bool estLien(const std::string& chemin) {
+    struct stat st;
+    return lstat(chemin.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
