@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,6 +241,11 @@ const char NOM_FICHIER[] = "part2.don";
     exit(-1);
 }
 
+[[noreturn]] void plusDeMemoire() {
+    fputs("pb malloc", stdout);
+    exit(-1);
+}
+
 [[noreturn]] void echecEcriture(const std::string& temporaire) {
     unlink(temporaire.c_str());
     puts("pb ecriture fichier part2.don");
@@ -251,11 +257,15 @@ const char NOM_FICHIER[] = "part2.don";
 std::string cheminCible() {
     struct stat st;
     if (lstat(NOM_FICHIER, &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* vrai = realpath(NOM_FICHIER, nullptr)) {
-            std::string chemin(vrai);
-            free(vrai);
-            return chemin;
+        char* vrai = realpath(NOM_FICHIER, nullptr);
+        if (vrai == nullptr) {
+            // Writing to the link's own name would replace the link by a file.
+            if (errno == ENOMEM) plusDeMemoire();
+            echecOuverture();
         }
+        std::string chemin(vrai);
+        free(vrai);
+        return chemin;
     }
     return NOM_FICHIER;
 }
@@ -361,10 +371,18 @@ void saveC(ListeCandidat l, FILE* f) {
 // to disk, and only then renamed over it: at every instant the file is
 // either the old version or the complete new one.
 void Save(ListeCandidat l, int n) {
-    const std::string cible = cheminCible();
+    // The paths are made before anything is written: the heap failing then
+    // leaves nothing to undo.
+    std::string cible, temporaire, dossier;
+    try {
+        cible = cheminCible();
+        temporaire = cible + ".tmp";
+        dossier = dossierDe(cible);
+    } catch (const std::bad_alloc&) {
+        plusDeMemoire();
+    }
     struct stat ancien {};
     const bool existe = verifierInscriptible(cible, ancien);
-    const std::string temporaire = cible + ".tmp";
     unlink(temporaire.c_str());  // left by a run that was killed
     int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   existe ? 0600 : 0666);
@@ -385,5 +403,5 @@ void Save(ListeCandidat l, int n) {
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok || rename(temporaire.c_str(), cible.c_str()) != 0) echecEcriture(temporaire);
-    synchroniserDossier(dossierDe(cible));
+    synchroniserDossier(dossier);
 }

@@ -33,8 +33,15 @@ struct Jeton {
     size_t n = 0;
     std::string suite;
     void ajouter(char c) {
-        if (n < sizeof court) court[n++] = c;
-        else suite.push_back(c);
+        if (n < sizeof court) {
+            court[n++] = c;
+            return;
+        }
+        try {
+            suite.push_back(c);
+        } catch (const std::bad_alloc&) {  // escaping, it would end the process with abort
+            plusDeMemoire();
+        }
     }
     // The whole text, contiguous.
     std::string_view texte() {

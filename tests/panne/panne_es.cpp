@@ -1,0 +1,124 @@
+// panne_es.cpp - preloaded into tpart2 by the write-failure test
+// (LD_PRELOAD): makes one system call of the save misbehave, as a disk or a
+// network file system can, on the temporary file beside part2.don. The call
+// is named by PART2_PANNE_ES:
+//   write, fchmod, fsync, close, rename   fails with EIO (close still closes)
+//   write-court                           every write takes half the bytes offered
+//   write-eintr                           the first write is interrupted (EINTR)
+// When the misbehaviour happens, one line on standard error says so.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int fdTemporaire = -1;  // the temporary file of the save, once open
+bool faite = false;     // a one-time failure has happened
+
+const char* mode() {
+    const char* m = getenv("PART2_PANNE_ES");
+    return m != nullptr ? m : "";
+}
+
+bool finitParTmp(const char* chemin) {
+    size_t n = strlen(chemin);
+    return n > 4 && strcmp(chemin + n - 4, ".tmp") == 0;
+}
+
+void dire(const char* appel) {
+    char ligne[64];
+    snprintf(ligne, sizeof ligne, "panne_es: %s\n", appel);
+    (void)!::write(2, ligne, strlen(ligne));
+}
+
+// Whether the call `appel` on the temporary file must fail now.
+bool echouer(const char* appel) {
+    if (faite || strcmp(mode(), appel) != 0) return false;
+    faite = true;
+    dire(appel);
+    errno = EIO;
+    return true;
+}
+
+template <class F>
+F suivant(const char* nom) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, nom));
+}
+
+int ouvrir(const char* symbole, const char* chemin, int drapeaux, va_list args) {
+    mode_t droits = (drapeaux & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+    int fd = suivant<int (*)(const char*, int, ...)>(symbole)(chemin, drapeaux, droits);
+    if (fd >= 0 && (drapeaux & O_CREAT) != 0 && finitParTmp(chemin)) fdTemporaire = fd;
+    return fd;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* chemin, int drapeaux, ...) {
+    va_list args;
+    va_start(args, drapeaux);
+    int fd = ouvrir("open", chemin, drapeaux, args);
+    va_end(args);
+    return fd;
+}
+
+int open64(const char* chemin, int drapeaux, ...) {
+    va_list args;
+    va_start(args, drapeaux);
+    int fd = ouvrir("open64", chemin, drapeaux, args);
+    va_end(args);
+    return fd;
+}
+
+ssize_t write(int fd, const void* octets, size_t n) {
+    static auto vrai = suivant<ssize_t (*)(int, const void*, size_t)>("write");
+    if (fd == fdTemporaire) {
+        if (echouer("write")) return -1;
+        if (strcmp(mode(), "write-eintr") == 0 && !faite) {
+            faite = true;
+            dire("write-eintr");
+            errno = EINTR;
+            return -1;
+        }
+        if (strcmp(mode(), "write-court") == 0 && n > 1) {
+            if (!faite) dire("write-court");
+            faite = true;
+            n /= 2;
+        }
+    }
+    return vrai(fd, octets, n);
+}
+
+int fchmod(int fd, mode_t droits) {
+    if (fd == fdTemporaire && echouer("fchmod")) return -1;
+    return suivant<int (*)(int, mode_t)>("fchmod")(fd, droits);
+}
+
+int fsync(int fd) {
+    if (fd == fdTemporaire && echouer("fsync")) return -1;
+    return suivant<int (*)(int)>("fsync")(fd);
+}
+
+int close(int fd) {
+    int r = suivant<int (*)(int)>("close")(fd);
+    if (fd == fdTemporaire) {
+        fdTemporaire = -1;
+        if (echouer("close")) return -1;
+    }
+    return r;
+}
+
+int rename(const char* de, const char* vers) {
+    if (finitParTmp(de) && echouer("rename")) return -1;
+    return suivant<int (*)(const char*, const char*)>("rename")(de, vers);
+}
+
+}  // extern "C"

@@ -1,0 +1,279 @@
+// panne_ecriture_test.cpp - the save failing at every point where a write
+// can fail: a file size limit at each byte count, a full file system, and
+// each system call of the save failing in turn.
+//
+// Whatever the point, a failed save must say so in French, end with status
+// 255, leave part2.don byte for byte as it was (a symbolic link staying a
+// link to the same untouched file) and leave no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "outils.h"
+#include "registres.h"
+
+namespace {
+
+const char ECHEC_ECRITURE[] = "pb ecriture fichier part2.don\n";
+const char ECHEC_OUVERTURE[] = "pb ouv fichier part2.don\n";
+
+// Where part2.don stands in the scratch directory.
+struct Disposition {
+    bool lien;  // part2.don is a symbolic link to donnees/registre.don
+};
+
+struct Place {
+    std::string fichier;                 // the file whose bytes are the register
+    std::vector<std::string> attendues;  // entries of the run's directory afterwards
+};
+
+Place disposer(const DossierTemporaire& d, const Disposition& p, const std::string& octets) {
+    const std::string fichier = poserRegistre(d, octets, p.lien);
+    return {fichier, p.lien ? std::vector<std::string>{"donnees", "part2.don"} : std::vector<std::string>{"part2.don"}};
+}
+
+Resultat lancerLimite(const std::string& dossier, long limite) {
+    Lancement l;
+    l.programme = TPART2;
+    l.dossier = dossier;
+    l.limiteTailleFichier = limite;
+    return lancer(l);
+}
+
+std::vector<std::string> entreesDe(const std::string& dossier) {
+    std::vector<std::string> noms;
+    if (DIR* r = opendir(dossier.c_str())) {
+        while (dirent* e = readdir(r))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) noms.push_back(e->d_name);
+        closedir(r);
+    }
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+// A failed save: the listing as usual, then the message, nothing changed.
+void verifierEchec(const Resultat& r, const std::string& listing, const char* message,
+                   const DossierTemporaire& d, const Disposition& p, const Place& place,
+                   const std::string& ancien) {
+    EXPECT_TRUE(memesOctets(r.sortie, listing + message));
+    EXPECT_EQ(r.statut, 255);
+    EXPECT_TRUE(r.erreurs.empty()) << r.erreurs;
+    EXPECT_TRUE(memesOctets(lireFichier(place.fichier), ancien));
+    EXPECT_EQ(estLien(d / "part2.don"), p.lien);
+    EXPECT_EQ(d.entrees(), place.attendues);
+    if (p.lien) {
+        EXPECT_EQ(entreesDe(d / "donnees"), std::vector<std::string>{"registre.don"});
+    }
+}
+
+struct CasLimite {
+    const char* nom;
+    std::string ancien;
+    Disposition disposition;
+    long pas;  // byte counts tried: every `pas`th, and the points around each buffer flush and the end
+};
+
+const CasLimite CAS_LIMITE[] = {
+    {"the shipped sample", lireFichier(EXEMPLES "/part2.don"), {false}, 1},
+    {"the shipped sample behind a symbolic link", lireFichier(EXEMPLES "/part2.don"), {true}, 7},
+    {"an empty register: the header alone", "", {false}, 1},
+    {"3000 candidates: the writer's 64 KiB buffer is flushed several times", registreEnDesordre(3000, 1), {false}, 4099},
+};
+
+// The byte counts at which to limit a save of `taille` bytes.
+std::vector<long> limites(size_t taille, long pas) {
+    std::set<long> l;
+    const long t = static_cast<long>(taille);
+    for (long k = 0; k <= t; k += pas) l.insert(k);
+    for (long bloc = 0; bloc <= t + 65536; bloc += 65536)
+        for (long k = bloc - 2; k <= bloc + 2; ++k)
+            if (k >= 0 && k <= t) l.insert(k);
+    for (long k = t - 2; k <= t; ++k)
+        if (k >= 0) l.insert(k);
+    return {l.begin(), l.end()};
+}
+
+}  // namespace
+
+TEST(PanneEcriture, LimiteDeTailleAChaqueOctet) {
+    long essais = 0;
+    for (const CasLimite& cas : CAS_LIMITE) {
+        SCOPED_TRACE(cas.nom);
+        DossierTemporaire d;
+        Place place = disposer(d, cas.disposition, cas.ancien);
+        const Resultat normal = lancerTpart2(d.chemin);
+        ASSERT_EQ(normal.statut, 0) << normal.sortie;
+        const std::string nouveau = lireFichier(place.fichier);
+        ASSERT_FALSE(nouveau == cas.ancien) << "the case must make the save change the file";
+        ASSERT_EQ(estLien(d / "part2.don"), cas.disposition.lien);
+
+        for (long limite : limites(nouveau.size(), cas.pas)) {
+            SCOPED_TRACE("file size limit " + std::to_string(limite) + " of " + std::to_string(nouveau.size()));
+            ecrireFichier(place.fichier, cas.ancien);
+            const Resultat r = lancerLimite(d.chemin, limite);
+            ++essais;
+            if (limite < static_cast<long>(nouveau.size())) {
+                verifierEchec(r, normal.sortie, ECHEC_ECRITURE, d, cas.disposition, place, cas.ancien);
+            } else {
+                EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
+                EXPECT_EQ(r.statut, 0);
+                EXPECT_TRUE(memesOctets(lireFichier(place.fichier), nouveau));
+                EXPECT_EQ(d.entrees(), place.attendues);
+            }
+            if (testing::Test::HasFailure()) return;  // one broken point is enough to read
+        }
+    }
+    printf("%ld write-failure points tried under a file size limit\n", essais);
+}
+
+namespace {
+
+// A small tmpfs mounted over a scratch directory, unmounted at the end.
+struct PetitTmpfs {
+    DossierTemporaire d;
+    bool monte = false;
+    explicit PetitTmpfs(const std::string& options) {
+        monte = mount("part2-test", d.chemin.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        if (monte) chmod(d.chemin.c_str(), 0777);
+    }
+    ~PetitTmpfs() {
+        if (monte) umount2(d.chemin.c_str(), MNT_DETACH);
+    }
+};
+
+// Fills the file system of `chemin` to its last byte with that file.
+void remplir(const std::string& chemin) {
+    int fd = open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    static const char zeros[4096] = {};
+    while (write(fd, zeros, sizeof zeros) > 0) {
+    }
+    while (write(fd, zeros, 1) > 0) {
+    }
+    close(fd);
+}
+
+constexpr long PAGE = 4096;  // tmpfs counts its space in pages
+
+}  // namespace
+
+TEST(PanneEcriture, SystemeDeFichiersPlein) {
+    const std::string ancien = registreEnDesordre(300, 1);  // about 20 KiB, saved into 6 pages
+    std::string nouveau, listing;
+    {
+        DossierTemporaire t;
+        ecrireFichier(t / "part2.don", ancien);
+        listing = lancerTpart2(t.chemin).sortie;
+        nouveau = lireFichier(t / "part2.don");
+    }
+    const long pagesNouveau = (static_cast<long>(nouveau.size()) + PAGE - 1) / PAGE;
+    long essais = 0;
+    // Free room from none to one page more than the new version needs.
+    for (long libres = 0; libres <= pagesNouveau + 1; ++libres) {
+        SCOPED_TRACE(std::to_string(libres) + " pages free, " + std::to_string(pagesNouveau) + " needed");
+        PetitTmpfs fs("size=256k,mode=0777");
+        if (!fs.monte) GTEST_SKIP() << "no tmpfs can be mounted here: " << strerror(errno);
+        const DossierTemporaire& d = fs.d;
+        ecrireFichier(d / "part2.don", ancien);
+        mkdir((d / "plein").c_str(), 0777);
+        remplir(d / "plein/remplissage");
+        ASSERT_EQ(truncate((d / "plein/remplissage").c_str(),
+                           static_cast<off_t>(lireFichier(d / "plein/remplissage").size()) - libres * PAGE), 0);
+        const Resultat r = lancerTpart2(d.chemin);
+        ++essais;
+        if (libres < pagesNouveau) {
+            Place place{d / "part2.don", {"part2.don", "plein"}};
+            verifierEchec(r, listing, ECHEC_ECRITURE, d, {false}, place, ancien);
+        } else {
+            EXPECT_TRUE(memesOctets(r.sortie, listing));
+            EXPECT_EQ(r.statut, 0);
+            EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), nouveau));
+            EXPECT_EQ(d.entrees(), (std::vector<std::string>{"part2.don", "plein"}));
+        }
+    }
+    printf("%ld saves tried on a full tmpfs\n", essais);
+}
+
+TEST(PanneEcriture, PlusDInodePourLeFichierTemporaire) {
+    // The root directory and part2.don take the only two inodes: the
+    // temporary file cannot be created, which is an open failure.
+    PetitTmpfs fs("size=256k,nr_inodes=2,mode=0777");
+    if (!fs.monte) GTEST_SKIP() << "no tmpfs can be mounted here: " << strerror(errno);
+    const std::string ancien = lireFichier(EXEMPLES "/part2.don");
+    ecrireFichier(fs.d / "part2.don", ancien);
+    std::string listing;
+    {
+        DossierTemporaire t;
+        ecrireFichier(t / "part2.don", ancien);
+        listing = lancerTpart2(t.chemin).sortie;
+    }
+    const Resultat r = lancerTpart2(fs.d.chemin);
+    Place place{fs.d / "part2.don", {"part2.don"}};
+    verifierEchec(r, listing, ECHEC_OUVERTURE, fs.d, {false}, place, ancien);
+}
+
+namespace {
+
+// One system call of the save misbehaving (the panne_es shim, tests/panne).
+struct CasAppel {
+    const char* appel;     // PART2_PANNE_ES
+    bool reussit;          // the save must still succeed
+    const char* pourquoi;
+};
+
+const CasAppel CAS_APPEL[] = {
+    {"write", false, "a write fails with EIO"},
+    {"fchmod", false, "the old file's permissions cannot be given to the new one"},
+    {"fsync", false, "the flush to disk fails: the data may not be on it"},
+    {"close", false, "close reports a delayed write that failed, as network file systems do"},
+    {"rename", false, "the new version cannot take the old one's place"},
+    {"write-court", true, "every write takes only half the bytes offered: the rest must follow"},
+    {"write-eintr", true, "a write is interrupted by a signal before writing anything: it is tried again"},
+};
+
+}  // namespace
+
+TEST(PanneEcriture, AppelSystemeDeLaSauvegardeEnEchec) {
+#ifndef PANNE_ES
+    GTEST_SKIP() << "the shim wraps system calls that the sanitizers wrap too: ordinary build only";
+#else
+    const std::string ancien = registreEnDesordre(3000, 2);  // several writes of the 64 KiB buffer
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", ancien);
+    const Resultat normal = lancerTpart2(d.chemin);
+    ASSERT_EQ(normal.statut, 0);
+    const std::string nouveau = lireFichier(d / "part2.don");
+    for (const CasAppel& cas : CAS_APPEL) {
+        SCOPED_TRACE(std::string(cas.appel) + ": " + cas.pourquoi);
+        ecrireFichier(d / "part2.don", ancien);
+        Lancement l;
+        l.programme = TPART2;
+        l.dossier = d.chemin;
+        l.environnement = {std::string("LD_PRELOAD=") + PANNE_ES, std::string("PART2_PANNE_ES=") + cas.appel};
+        const Resultat r = lancer(l);
+        EXPECT_EQ(r.erreurs, std::string("panne_es: ") + cas.appel + "\n") << "the fault was not met";
+        if (cas.reussit) {
+            EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
+            EXPECT_EQ(r.statut, 0);
+            EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), nouveau));
+            EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        } else {
+            Resultat sansLeShim = r;  // its line is checked above
+            sansLeShim.erreurs.clear();
+            verifierEchec(sansLeShim, normal.sortie, ECHEC_ECRITURE, d, {false}, {d / "part2.don", {"part2.don"}},
+                          ancien);
+        }
+    }
+#endif
+}
