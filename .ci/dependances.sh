@@ -8,9 +8,13 @@ command -v g++ >/dev/null || paquets+=(g++)
 command -v tmux >/dev/null || paquets+=(tmux)
 [ -e /usr/include/gtest/gtest.h ] || paquets+=(libgtest-dev libgmock-dev)
 [ -e /usr/include/benchmark/benchmark.h ] || paquets+=(libbenchmark-dev)
+# The fuzzer of the loader: clang and its libFuzzer runtime.
+command -v clang++ >/dev/null || paquets+=(clang)
+compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || paquets+=(libclang-rt-14-dev)
 if [ ${#paquets[@]} -gt 0 ]; then
   echo "installing: ${paquets[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${paquets[@]}"
+  # The fuzzer is optional: a machine without those packages still builds and tests.
+  apt-get update -qq || true
+  apt-get install -y -qq "${paquets[@]}" || echo "could not install: ${paquets[*]}"
 fi
