@@ -301,8 +301,10 @@ struct Banc {
         ecrireFichier(dossier / "part2.don", ORIGINAL);
         Resultat r = lancerBorne(TPART2, dossier.chemin, "");
         EXPECT_EQ(r.statut, 0) << r.sortie;
+        const std::string reecrit = lireFichier(dossier / "part2.don");
+        EXPECT_NE(reecrit, ORIGINAL) << "a save would not show";
         std::string pourquoi;
-        EXPECT_TRUE(lireRegistre(lireFichier(dossier / "part2.don"), depart, pourquoi)) << pourquoi;
+        EXPECT_TRUE(lireRegistre(reecrit, depart, pourquoi)) << pourquoi;
         EXPECT_EQ(depart.size(), 5u);
     }
     ~Banc() {
