@@ -67,7 +67,7 @@ std::vector<std::string> DossierTemporaire::entrees() const {
 namespace {
 
 // Reads both pipes to their end while feeding standard input.
-void echanger(int entree, const std::string& octets, int sortie, int erreurs, Resultat& r) {
+void echanger(int entree, const std::string& octets, int sortie, int erreurs, size_t sortieMax, Resultat& r) {
     size_t envoye = 0;
     if (octets.empty()) {
         close(entree);
@@ -98,7 +98,7 @@ void echanger(int entree, const std::string& octets, int sortie, int erreurs, Re
             ssize_t k = read(fds[i].fd, tampon, sizeof tampon);
             std::string& dest = fds[i].fd == sortie ? r.sortie : r.erreurs;
             if (k > 0) {
-                dest.append(tampon, static_cast<size_t>(k));
+                dest.append(tampon, std::min(static_cast<size_t>(k), sortieMax - std::min(sortieMax, dest.size())));
             } else {
                 close(fds[i].fd);
                 (fds[i].fd == sortie ? sortie : erreurs) = -1;
@@ -132,6 +132,8 @@ Resultat lancer(const Lancement& l) {
                 _exit(122);
         }
         for (const std::string& e : l.environnement) putenv(const_cast<char*>(e.c_str()));
+        // The alarm outlives exec, so a child that hangs is ended without the parent keeping time.
+        if (l.delaiSecondes > 0) alarm(l.delaiSecondes);
         execl(l.programme.c_str(), l.programme.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -140,7 +142,7 @@ Resultat lancer(const Lancement& l) {
     close(err[1]);
     signal(SIGPIPE, SIG_IGN);
     Resultat r;
-    echanger(in[1], l.entree, out[0], err[0], r);
+    echanger(in[1], l.entree, out[0], err[0], l.sortieMax, r);
     int statut = 0;
     while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
     }

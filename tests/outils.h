@@ -31,12 +31,14 @@ struct Lancement {
     long limiteTailleFichier = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored, when >= 0
     int utilisateur = -1;                // uid and gid to drop to, when >= 0
     std::vector<std::string> environnement;  // extra NAME=value entries
+    unsigned delaiSecondes = 0;          // when > 0, SIGALRM ends the child after so many seconds
+    size_t sortieMax = static_cast<size_t>(-1);  // bytes kept of each output; the rest is read and dropped
 };
 
 struct Resultat {
     std::string sortie;  // standard output
     std::string erreurs; // standard error
-    int statut = -1;     // exit status, or 128 + signal
+    int statut = -1;     // exit status, or 128 + signal (128 + SIGALRM: out of time)
 };
 
 Resultat lancer(const Lancement& l);
