@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -15,10 +16,13 @@
 
 namespace {
 
+// Registers in random order; a negative count asks for the sorted file of
+// the same size, where memory order is already surname order.
 const std::string& registre(long nombre) {
     static std::map<long, std::string> faits;
     auto it = faits.find(nombre);
-    if (it == faits.end()) it = faits.emplace(nombre, genererRegistre(nombre, Ordre::aleatoire, 1)).first;
+    if (it == faits.end())
+        it = faits.emplace(nombre, genererRegistre(std::labs(nombre), nombre < 0 ? Ordre::trie : Ordre::aleatoire, 1)).first;
     return it->second;
 }
 
@@ -32,7 +36,7 @@ ListeCandidat charger(const std::string& octets) {
 }
 
 void finir(benchmark::State& etat, long nombre) {
-    etat.SetItemsProcessed(etat.iterations() * nombre);
+    etat.SetItemsProcessed(etat.iterations() * std::labs(nombre));
     etat.SetBytesProcessed(etat.iterations() * static_cast<int64_t>(registre(nombre).size()));
 }
 
@@ -122,9 +126,9 @@ void BM_FormaterMoyenne(benchmark::State& etat) {
 
 }  // namespace
 
-BENCHMARK(BM_Chargement)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Chargement)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tri)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Listing)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Listing)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ecriture)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormaterMoyenne);

@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "parcours.h"
 #include "part2.h"
 #include "texte.h"
 
@@ -149,10 +150,35 @@ bool lireMoyennesEtNombre(Lecteur& l, Candidat& c, Faute& f) {
            verifier(lireEntier(l, c.nbChoix), f, l, NB_CHOIX) && (sauterOctet(l), true);
 }
 
+// A candidate's choices, when there are few, are read into an array, put
+// in department order there, and only then given nodes, one after the
+// other: the nodes of a list then lie in memory in list order, which the
+// walks of the listing and of the writer count on (parcours.h).
+constexpr int CHOIX_EN_TABLEAU = 16;
+
+bool lireChoixEnTableau(Lecteur& l, Candidat& c, Faute& f) {
+    Choix lus[CHOIX_EN_TABLEAU];
+    for (int k = 0; k < c.nbChoix; ++k) {
+        Choix ch{};
+        if (!lireBlocChoix(l, ch, f)) return false;
+        int j = k;
+        // Strictly greater only move: equal departments keep file order.
+        for (; j > 0 && strcmp(lus[j - 1].departement, ch.departement) > 0; --j) lus[j] = lus[j - 1];
+        lus[j] = ch;
+    }
+    MaillonChoix** queue = &c.choix;
+    for (int k = 0; k < c.nbChoix; ++k) {
+        *queue = CreerMaillonChoix(lus[k]);
+        queue = &(*queue)->suiv;
+    }
+    return true;
+}
+
 // The choice blocks of `c`, in department order. On a fault the choices
 // read so far are freed.
 bool lireChoixDe(Lecteur& l, Candidat& c, Faute& f) {
     c.choix = nullptr;
+    if (c.nbChoix <= CHOIX_EN_TABLEAU) return lireChoixEnTableau(l, c, f);
     MaillonChoix** queue = &c.choix;
     for (int k = 0; k < c.nbChoix; ++k) {
         Choix ch{};
@@ -197,38 +223,39 @@ ListeCandidat lireBlocs(Lecteur& l, int annonces, Faute& f, int& lus) {
 
 // ---------------------------------------------------------------- writing
 
+constexpr size_t PLACE_CANDIDAT = 2 * PLACE_ENTIER + 2 * PLACE_TEXTE + 4 * PLACE_MOYENNE + 8;
+constexpr size_t PLACE_CHOIX = 2 * PLACE_TEXTE + 2 * PLACE_ENTIER + 4;
+
 void ecrireChoixFichier(Tampon& t, ListeChoix l) {
     for (; l != nullptr; l = l->suiv) {
-        ecrireTexte(t, l->ch.ville);
-        ecrireOctet(t, '\n');
-        ecrireTexte(t, l->ch.departement);
-        ecrireOctet(t, '\n');
-        ecrireEntier(t, l->ch.valeur1);
-        ecrireOctet(t, '\n');
-        ecrireEntier(t, l->ch.valeur2);
-        ecrireOctet(t, '\n');
+        char* p = place(t, PLACE_CHOIX);
+        p = poserOctet(poserTexte(p, l->ch.ville), '\n');
+        p = poserOctet(poserTexte(p, l->ch.departement), '\n');
+        p = poserOctet(poserEntier(p, l->ch.valeur1), '\n');
+        p = poserOctet(poserEntier(p, l->ch.valeur2), '\n');
+        conclure(t, p);
     }
 }
 
+// The averages are separated by a tab and a space in the file.
+char* poserSeparateur(char* p) { return poserOctet(poserOctet(p, '\t'), ' '); }
+
 void ecrireCandidatsFichier(Tampon& t, ListeCandidat l) {
+    Eclaireur e;
+    partir(e, l);
     for (; l != nullptr; l = l->suiv) {
+        avancer(e);
         const Candidat& c = l->cand;
-        ecrireEntier(t, c.numero);
-        ecrireOctet(t, '\n');
-        ecrireTexte(t, c.nom);
-        ecrireOctet(t, '\n');
-        ecrireTexte(t, c.prenom);
-        ecrireOctet(t, '\n');
-        ecrireMoyenne(t, c.moyMaths);
-        ecrireOctets(t, "\t ", 2);
-        ecrireMoyenne(t, c.moyFrancais);
-        ecrireOctets(t, "\t ", 2);
-        ecrireMoyenne(t, c.moyAnglais);
-        ecrireOctets(t, "\t ", 2);
-        ecrireMoyenne(t, c.moySpecialite);
-        ecrireOctet(t, '\n');
-        ecrireEntier(t, c.nbChoix);
-        ecrireOctet(t, '\n');
+        char* p = place(t, PLACE_CANDIDAT);
+        p = poserOctet(poserEntier(p, c.numero), '\n');
+        p = poserOctet(poserTexte(p, c.nom), '\n');
+        p = poserOctet(poserTexte(p, c.prenom), '\n');
+        p = poserSeparateur(poserMoyenne(p, c.moyMaths));
+        p = poserSeparateur(poserMoyenne(p, c.moyFrancais));
+        p = poserSeparateur(poserMoyenne(p, c.moyAnglais));
+        p = poserOctet(poserMoyenne(p, c.moySpecialite), '\n');
+        p = poserOctet(poserEntier(p, c.nbChoix), '\n');
+        conclure(t, p);
         ecrireChoixFichier(t, c.choix);
     }
 }
@@ -317,7 +344,7 @@ ListeCandidat Chargementlistecandidat(FILE* f, ListeCandidat l, int& n, ErreurCh
         erreur->ligne = faute.ligne;
         decrire(faute, annonces, nombreLus, erreur->motif);
     }
-    return FusionListeCandidat(l, TrierListeCandidat(lus));
+    return FusionListeCandidat(l, TrierEtRangerCandidats(lus));
 }
 
 Choix lireC(FILE* f) {

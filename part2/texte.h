@@ -4,8 +4,11 @@
 // Internal to the module: callers use part2.h.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "part2.h"
 
@@ -58,8 +61,9 @@ inline void prendre(Lecteur& l) {
     ++l.cur;
 }
 
+// Space, or one of \t \n \v \f \r, which are the codes 9 to 13.
 inline bool estBlanc(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
 }
 
 // A space in a format: skips any white space, line ends included.
@@ -115,3 +119,52 @@ void ecrireMoyenne(Tampon& t, float v);
 // Formats `v` as "%.2f" does on the value widened to double, into `sortie`
 // (at least 64 bytes); returns the length. Exposed for the tests.
 size_t formaterMoyenne(char* sortie, float v);
+
+// Unchecked writes, for the record writers: they take room for a whole
+// record with `place`, put the fields with the functions below, each of
+// which returns the end of what it put, and end with `conclure`.
+
+// Room for `n` bytes (n <= CAPACITE): where they go.
+inline char* place(Tampon& t, size_t n) {
+    reserver(t, n);
+    return t.octets + t.taille;
+}
+
+// The bytes up to `fin` are written.
+inline void conclure(Tampon& t, char* fin) { t.taille = static_cast<size_t>(fin - t.octets); }
+
+// Room that the functions below may use: a text field, a "%d", a "%.2f".
+constexpr size_t PLACE_TEXTE = TAILLE_TEXTE;
+constexpr size_t PLACE_ENTIER = 12;
+constexpr size_t PLACE_MOYENNE = 64;
+
+// Length of a text field: the bytes before its zero byte, at most 19.
+inline size_t longueurTexte(const char* texte) {
+    // Eight bytes at a time: (x - 0x01..) & ~x & 0x80.. marks the bytes that
+    // are zero, the lowest mark being the first zero byte.
+    constexpr uint64_t UNS = 0x0101010101010101ULL, HAUTS = 0x8080808080808080ULL;
+    for (size_t i = 0; i < 16; i += 8) {
+        uint64_t x;
+        memcpy(&x, texte + i, 8);
+        const uint64_t zeros = (x - UNS) & ~x & HAUTS;
+        if (zeros != 0) return i + static_cast<size_t>(__builtin_ctzll(zeros)) / 8;
+    }
+    for (size_t i = 16; i < TAILLE_TEXTE - 1; ++i)
+        if (texte[i] == '\0') return i;
+    return TAILLE_TEXTE - 1;
+}
+
+inline char* poserOctet(char* p, char c) {
+    *p = c;
+    return p + 1;
+}
+
+// "%s" of a text field; copies the whole field, so PLACE_TEXTE bytes of room.
+inline char* poserTexte(char* p, const char* texte) {
+    memcpy(p, texte, TAILLE_TEXTE);
+    return p + longueurTexte(texte);
+}
+
+inline char* poserEntier(char* p, int v) { return std::to_chars(p, p + PLACE_ENTIER, v).ptr; }
+
+inline char* poserMoyenne(char* p, float v) { return p + formaterMoyenne(p, v); }
