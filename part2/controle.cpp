@@ -3,6 +3,17 @@
 
 #include "part2.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PART2_LIBERER_EN_FIN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PART2_LIBERER_EN_FIN 1
+#endif
+#endif
+#ifndef PART2_LIBERER_EN_FIN
+#define PART2_LIBERER_EN_FIN 0
+#endif
+
 void testchgt() {
     int n = 0;
     ListeCandidat l = nullptr;
@@ -25,5 +36,10 @@ void testchgt() {
         exit(-1);
     }
     Save(l, n);
+    // The register ends with the process, which hands its memory back
+    // whole: freeing a million nodes one by one first would only cost time.
+    // Under the leak checker it is freed, so that a leak still shows.
+#if PART2_LIBERER_EN_FIN
     LibererListeCandidat(l);
+#endif
 }

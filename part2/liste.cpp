@@ -176,13 +176,15 @@ struct Places {
 
 // The node at place `j`.
 MaillonCandidat* noeudA(const Places& p, size_t j) {
-    size_t bas = 0, haut = p.nombreTroncons;  // the run is in [bas, haut)
-    while (haut - bas > 1) {
-        const size_t milieu = (bas + haut) / 2;
-        if (p.troncons[milieu].premiere <= j) bas = milieu;
-        else haut = milieu;
+    // Binary search without branches: the runs are few and the places
+    // asked for random, so a mispredicted branch would cost more than a step.
+    const Troncon* t = p.troncons;
+    for (size_t n = p.nombreTroncons; n > 1;) {
+        const size_t moitie = n / 2;
+        t = t[moitie].premiere <= j ? t + moitie : t;
+        n -= moitie;
     }
-    return p.troncons[bas].debut + (j - p.troncons[bas].premiere);
+    return t->debut + (j - t->premiere);
 }
 
 // A sort key: the first twelve bytes of the surname as big-endian numbers,

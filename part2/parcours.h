@@ -27,15 +27,16 @@ inline void prechargerLigne(uintptr_t a) {
 // A hint to bring the bytes [debut, debut + n) into the cache. Addresses are
 // plain numbers here: the range may start at no node at all.
 inline void precharger(uintptr_t debut, uintptr_t n) {
-    for (uintptr_t a = debut; a < debut + n; a += 64) prechargerLigne(a);
-    prechargerLigne(debut + n - 1);
+    const uintptr_t fin = debut + n - 1;
+    for (uintptr_t a = debut; a < fin; a += 64) prechargerLigne(a);
+    prechargerLigne(fin);  // the loop may stop one line short of the end
 }
 
 // What a walk will read of node `m`: its choices (the loader allocates a
-// candidate's choices one after the other, in list order) and the node
-// after it. Reads `m` itself.
+// candidate's choices one after the other, in list order). Reads `m`
+// itself: the loader leaves the candidate nodes in memory order, where the
+// processor's own prefetching serves them.
 inline void prechargerNoeud(const MaillonCandidat* m) {
-    if (m->suiv != nullptr) precharger(reinterpret_cast<uintptr_t>(m->suiv), sizeof(MaillonCandidat));
     if (m->cand.choix != nullptr) {
         const int nombre = m->cand.nbChoix < 1 ? 1 : m->cand.nbChoix > 8 ? 8 : m->cand.nbChoix;
         precharger(reinterpret_cast<uintptr_t>(m->cand.choix), static_cast<uintptr_t>(nombre) * sizeof(MaillonChoix));
