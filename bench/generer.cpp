@@ -3,10 +3,13 @@
 //   generer COUNT random|sorted|reverse SEED [FILE]
 //
 // The same arguments always give the same bytes. Without FILE the register
-// goes to standard output.
+// goes to standard output. On standard error, one line for the benchmark
+// script: candidates, choices, and the bytes of the records that a loaded
+// register holds (sizeof(Candidat) per candidate, sizeof(Choix) per choice).
 #include <cstdio>
 #include <cstdlib>
 
+#include "part2/part2.h"
 #include "registre.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +22,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const uint64_t graine = strtoull(argv[3], nullptr, 10);
-    const std::string registre = genererRegistre(nombre, ordre, graine);
+    long choix = 0;
+    const std::string registre = genererRegistre(nombre, ordre, graine, &choix);
     FILE* sortie = argc == 5 ? fopen(argv[4], "wb") : stdout;
     if (sortie == nullptr) {
         perror(argv[4]);
@@ -31,5 +35,7 @@ int main(int argc, char** argv) {
         perror("generer");
         return 1;
     }
+    fprintf(stderr, "%ld %ld %ld\n", nombre, choix,
+            static_cast<long>(sizeof(Candidat)) * nombre + static_cast<long>(sizeof(Choix)) * choix);
     return 0;
 }

@@ -137,7 +137,7 @@ bool lireOrdre(const char* texte, Ordre& ordre) {
     return true;
 }
 
-std::string genererRegistre(long nombre, Ordre ordre, uint64_t graine) {
+std::string genererRegistre(long nombre, Ordre ordre, uint64_t graine, long* choix) {
     Hasard h{graine};
     // About one distinct surname for every four candidates, at least a few.
     const uint32_t pool = static_cast<uint32_t>(std::max<long>(16, nombre / 4));
@@ -157,6 +157,11 @@ std::string genererRegistre(long nombre, Ordre ordre, uint64_t graine) {
     std::string s;
     s.reserve(static_cast<size_t>(nombre) * 150 + 16);
     ajouterEntier(s, static_cast<int>(nombre));
-    for (const CandidatGenere& c : candidats) ajouterCandidat(s, c);
+    long total = 0;
+    for (const CandidatGenere& c : candidats) {
+        ajouterCandidat(s, c);
+        total += static_cast<long>(c.choix.size());
+    }
+    if (choix != nullptr) *choix = total;
     return s;
 }

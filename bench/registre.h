@@ -14,4 +14,5 @@ bool lireOrdre(const char* texte, Ordre& ordre);
 // 0 to 6 choices each, surnames drawn from a shared pool, first names and
 // departments with spaces, averages with two decimals. `trie` gives the file
 // the check pass writes; `inverse` the same blocks from last to first.
-std::string genererRegistre(long nombre, Ordre ordre, uint64_t graine);
+// `choix`, when given, receives the number of choice blocks.
+std::string genererRegistre(long nombre, Ordre ordre, uint64_t graine, long* choix = nullptr);
