@@ -191,9 +191,9 @@ MaillonCandidat* noeudA(const Places& p, size_t j) {
 // which compare as the bytes do, unsigned; bytes from the zero byte on
 // count as 0. Then the place, which keeps equal surnames in file order.
 struct Cle {
-    uint64_t tete;    // bytes 0 to 7
-    uint32_t suite;   // bytes 8 to 11
-    uint32_t place;   // rank in file order
+    uint64_t tete;   // bytes 0 to 7
+    uint32_t place;  // rank in file order
+    uint32_t suite;  // bytes 8 to 11
 };
 
 // Marks the zero bytes of `x` (the lowest mark is the first zero byte).
@@ -213,21 +213,30 @@ Cle cleDeTri(const char* nom, uint32_t place) {
         if (zeros != 0) suite &= (uint64_t{1} << (__builtin_ctzll(zeros) & ~7)) - 1;
         suite = __builtin_bswap32(static_cast<uint32_t>(suite));
     }
-    return {__builtin_bswap64(tete), static_cast<uint32_t>(suite), place};
+    return {__builtin_bswap64(tete), place, static_cast<uint32_t>(suite)};
 }
 
-struct AvantCle {
-    const Places* places;
-    bool operator()(const Cle& a, const Cle& b) const {
-        if (a.tete != b.tete) return a.tete < b.tete;
-        if (a.suite != b.suite) return a.suite < b.suite;
-        if ((a.suite & 0xff) != 0) {  // both surnames go on past twelve bytes
-            const int c = strcmp(noeudA(*places, a.place)->cand.nom + 12, noeudA(*places, b.place)->cand.nom + 12);
-            if (c != 0) return c < 0;
-        }
-        return a.place < b.place;  // if equal, file order: stability
+// Twelve bytes of surname, then the place: two integer comparisons. Ties on
+// the twelve bytes between longer surnames are settled afterwards.
+bool avantCle(const Cle& a, const Cle& b) {
+    if (a.tete != b.tete) return a.tete < b.tete;
+    return (uint64_t{a.suite} << 32 | a.place) < (uint64_t{b.suite} << 32 | b.place);
+}
+
+// Surnames longer than twelve bytes that share their first twelve lie
+// together after the sort, in file order: order each such group by the
+// rest of the surname, stably, so that equal ones keep file order.
+void departagerLongs(Cle* cles, size_t nombre, const Places& p) {
+    for (size_t i = 0; i < nombre;) {
+        size_t j = i + 1;
+        while (j < nombre && cles[j].tete == cles[i].tete && cles[j].suite == cles[i].suite) ++j;
+        if (j - i > 1 && (cles[i].suite & 0xff) != 0)
+            std::stable_sort(cles + i, cles + j, [&p](const Cle& a, const Cle& b) {
+                return strcmp(noeudA(p, a.place)->cand.nom + 12, noeudA(p, b.place)->cand.nom + 12) < 0;
+            });
+        i = j;
     }
-};
+}
 
 // Gives place `k` the record of place `cles[k].place`, for every k, by
 // following each cycle of the permutation once; a place done is marked by
@@ -247,6 +256,33 @@ void ranger(Cle* cles, size_t nombre, const Places& p) {
             noeudA(p, ici)->cand = noeudA(p, source)->cand;
             ici = source;
         }
+    }
+}
+
+// The same by exchanges, with `envers[j]` the place that wants the record
+// now at j. Each step's addresses come from the arrays, not from the step
+// before, so the processor overlaps the steps' cache misses, where the
+// cycles above wait for each one in turn.
+void rangerParEchanges(Cle* cles, uint32_t* envers, size_t nombre, const Places& p) {
+    for (size_t k = 0; k < nombre; ++k) envers[cles[k].place] = static_cast<uint32_t>(k);
+    constexpr size_t AVANCE = 16;
+    for (size_t k = 0; k < nombre; ++k) {
+        if (k + AVANCE < nombre) {
+            // What step k + AVANCE will touch, asked for now; a hint, so
+            // that a place changed in between does no harm.
+            const uint32_t plusTard = cles[k + AVANCE].place;
+            precharger(reinterpret_cast<uintptr_t>(noeudA(p, plusTard)), sizeof(MaillonCandidat));
+            prechargerLigne(reinterpret_cast<uintptr_t>(&envers[plusTard]));
+            prechargerLigne(reinterpret_cast<uintptr_t>(&cles[envers[k + AVANCE]]));
+        }
+        const uint32_t source = cles[k].place;
+        if (source == k) continue;
+        // The record that k wants comes to k; the one k held goes to
+        // `source`, for the place that wants it.
+        std::swap(noeudA(p, k)->cand, noeudA(p, source)->cand);
+        const uint32_t demandeur = envers[k];
+        cles[demandeur].place = source;
+        envers[source] = demandeur;
     }
 }
 
@@ -291,8 +327,14 @@ ListeCandidat TrierEtRangerCandidats(ListeCandidat l) {
         if (precedent == nullptr || m != precedent + 1) p.troncons[p.nombreTroncons++] = {m, j};
         cles[j] = cleDeTri(m->cand.nom, static_cast<uint32_t>(j));
     }
-    std::sort(cles, cles + nombre, AvantCle{&p});
-    ranger(cles, nombre, p);
+    std::sort(cles, cles + nombre, avantCle);
+    departagerLongs(cles, nombre, p);
+    if (auto* envers = static_cast<uint32_t*>(malloc(nombre * sizeof(uint32_t)))) {
+        rangerParEchanges(cles, envers, nombre, p);
+        free(envers);
+    } else {
+        ranger(cles, nombre, p);
+    }
     free(cles);
     for (size_t t = 0; t < p.nombreTroncons; ++t) {
         MaillonCandidat* debut = p.troncons[t].debut;
