@@ -48,7 +48,7 @@ inline void prechargerNoeud(const MaillonCandidat* m) {
 // file put them, so without it each step would wait for memory; with it the
 // waits overlap. Hints only: they change nothing and cannot fault.
 struct Eclaireur {
-    static constexpr int AVANCE = 8;
+    static constexpr int AVANCE = 16;
     const MaillonCandidat* devant = nullptr;
 };
 
