@@ -1,6 +1,7 @@
 // controle.cpp - the check pass: load "part2.don", list it, write it back.
 #include <cstdlib>
 
+#include "parcours.h"
 #include "part2.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,15 +28,16 @@ void testchgt() {
     ErreurChargement erreur;
     l = Chargementlistecandidat(f, l, n, &erreur);
     puts("apres chargement");
-    AffListeCandidat(l);
-    puts("apres affichage");
     if (erreur.presente) {
+        AffListeCandidat(l);
+        puts("apres affichage");
         // Rewriting a file that was not read whole would lose what was not read.
         printf("part2.don, ligne %ld : %s, fichier non réécrit\n", erreur.ligne, erreur.motif);
         LibererListeCandidat(l);
         exit(-1);
     }
-    Save(l, n);
+    // AffListeCandidat, the line "apres affichage", then Save, in one walk.
+    AfficherEtSauver(l, n, "apres affichage");
     // The register ends with the process, which hands its memory back
     // whole: freeing a million nodes one by one first would only cost time.
     // Under the leak checker it is freed, so that a leak still shows.

@@ -240,23 +240,28 @@ void ecrireChoixFichier(Tampon& t, ListeChoix l) {
 // The averages are separated by a tab and a space in the file.
 char* poserSeparateur(char* p) { return poserOctet(poserOctet(p, '\t'), ' '); }
 
+// One candidate block and its choice blocks.
+void ecrireNoeudFichier(Tampon& t, const MaillonCandidat* m) {
+    const Candidat& c = m->cand;
+    char* p = place(t, PLACE_CANDIDAT);
+    p = poserOctet(poserEntier(p, c.numero), '\n');
+    p = poserOctet(poserTexte(p, c.nom), '\n');
+    p = poserOctet(poserTexte(p, c.prenom), '\n');
+    p = poserSeparateur(poserMoyenne(p, c.moyMaths));
+    p = poserSeparateur(poserMoyenne(p, c.moyFrancais));
+    p = poserSeparateur(poserMoyenne(p, c.moyAnglais));
+    p = poserOctet(poserMoyenne(p, c.moySpecialite), '\n');
+    p = poserOctet(poserEntier(p, c.nbChoix), '\n');
+    conclure(t, p);
+    ecrireChoixFichier(t, c.choix);
+}
+
 void ecrireCandidatsFichier(Tampon& t, ListeCandidat l) {
     Eclaireur e;
     partir(e, l);
     for (; l != nullptr; l = l->suiv) {
         avancer(e);
-        const Candidat& c = l->cand;
-        char* p = place(t, PLACE_CANDIDAT);
-        p = poserOctet(poserEntier(p, c.numero), '\n');
-        p = poserOctet(poserTexte(p, c.nom), '\n');
-        p = poserOctet(poserTexte(p, c.prenom), '\n');
-        p = poserSeparateur(poserMoyenne(p, c.moyMaths));
-        p = poserSeparateur(poserMoyenne(p, c.moyFrancais));
-        p = poserSeparateur(poserMoyenne(p, c.moyAnglais));
-        p = poserOctet(poserMoyenne(p, c.moySpecialite), '\n');
-        p = poserOctet(poserEntier(p, c.nbChoix), '\n');
-        conclure(t, p);
-        ecrireChoixFichier(t, c.choix);
+        ecrireNoeudFichier(t, l);
     }
 }
 
@@ -295,16 +300,14 @@ std::string dossierDe(const std::string& chemin) {
 
 // The old file must itself accept writing: renaming over it would replace
 // a read-only file in a writable directory. Fills `st` when it exists.
-bool verifierInscriptible(const std::string& cible, struct stat& st) {
+enum class Cible { absente, inscriptible, refusee };
+
+Cible examinerCible(const std::string& cible, struct stat& st) {
     int fd = open(cible.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return false;
-        echecOuverture();
-    }
+    if (fd < 0) return errno == ENOENT ? Cible::absente : Cible::refusee;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     close(fd);
-    if (!ok) echecOuverture();
-    return true;
+    return ok ? Cible::inscriptible : Cible::refusee;
 }
 
 void synchroniserDossier(const std::string& dossier) {
@@ -384,33 +387,83 @@ void saveC(ListeCandidat l, FILE* f) {
     viderTampon(t);
 }
 
-// The new version goes to a temporary file beside the old one, is flushed
-// to disk, and only then renamed over it: at every instant the file is
-// either the old version or the complete new one.
-void Save(ListeCandidat l, int n) {
-    const std::string cible = cheminCible();
+// A save under way: the new version goes to a temporary file beside the
+// old one, is flushed to disk, and only then renamed over it: at every
+// instant the file is either the old version or the complete new one.
+struct Sauvegarde {
+    std::string cible;
+    std::string temporaire;
     struct stat ancien {};
-    const bool existe = verifierInscriptible(cible, ancien);
-    const std::string temporaire = cible + ".tmp";
-    unlink(temporaire.c_str());  // left by a run that was killed
-    int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  existe ? 0600 : 0666);
-    if (fd < 0) echecOuverture();
+    bool existe = false;
+    int fd = -1;
+};
 
+// Opens the temporary file; false, with nothing created, when "part2.don"
+// cannot be written.
+bool ouvrirSauvegarde(Sauvegarde& s) {
+    s.cible = cheminCible();
+    const Cible etat = examinerCible(s.cible, s.ancien);
+    if (etat == Cible::refusee) return false;
+    s.existe = etat == Cible::inscriptible;
+    s.temporaire = s.cible + ".tmp";
+    unlink(s.temporaire.c_str());  // left by a run that was killed
+    s.fd = open(s.temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                s.existe ? 0600 : 0666);
+    return s.fd >= 0;
+}
+
+// Writes out what `t` holds, gives the new file the old one's owner and
+// mode, puts it on disk and renames it over the old one. On any failure the
+// temporary file is removed, the old one stays, and the process ends with -1.
+void terminerSauvegarde(Sauvegarde& s, Tampon& t) {
+    bool ok = viderTampon(t);
+    if (s.existe) {
+        // Owner first: changing it may clear the set-id bits that chmod sets.
+        if (s.ancien.st_uid != geteuid() || s.ancien.st_gid != getegid())
+            (void)fchown(s.fd, s.ancien.st_uid, s.ancien.st_gid);  // allowed only to some
+        ok = ok && fchmod(s.fd, s.ancien.st_mode & 07777) == 0;
+    }
+    ok = ok && fsync(s.fd) == 0;
+    ok = close(s.fd) == 0 && ok;
+    if (!ok || rename(s.temporaire.c_str(), s.cible.c_str()) != 0) echecEcriture(s.temporaire);
+    synchroniserDossier(dossierDe(s.cible));
+}
+
+void Save(ListeCandidat l, int n) {
+    Sauvegarde s;
+    if (!ouvrirSauvegarde(s)) echecOuverture();
     Tampon t;
-    t.fd = fd;
+    t.fd = s.fd;
     ecrireEntier(t, n);
     ecrireOctet(t, '\n');
     ecrireCandidatsFichier(t, l);
-    bool ok = viderTampon(t);
-    if (existe) {
-        // Owner first: changing it may clear the set-id bits that chmod sets.
-        if (ancien.st_uid != geteuid() || ancien.st_gid != getegid())
-            (void)fchown(fd, ancien.st_uid, ancien.st_gid);  // allowed only to some
-        ok = ok && fchmod(fd, ancien.st_mode & 07777) == 0;
+    terminerSauvegarde(s, t);
+}
+
+// One walk for both: the listing and the file read the same nodes in the
+// same order, so the second reading finds them in the cache. The temporary
+// file is opened before the listing, but what is printed, and when the
+// process ends, is as for AffListeCandidat, then `apres`, then Save.
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres) {
+    Sauvegarde s;
+    const bool ouverte = ouvrirSauvegarde(s);
+    Tampon fichier;
+    fichier.fd = s.fd;
+    if (ouverte) {
+        ecrireEntier(fichier, n);
+        ecrireOctet(fichier, '\n');
     }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temporaire.c_str(), cible.c_str()) != 0) echecEcriture(temporaire);
-    synchroniserDossier(dossierDe(cible));
+    Tampon console;
+    console.flux = stdout;
+    Eclaireur e;
+    partir(e, l);
+    for (; l != nullptr; l = l->suiv) {
+        avancer(e);
+        ecrireNoeudListing(console, l);
+        if (ouverte) ecrireNoeudFichier(fichier, l);
+    }
+    viderTampon(console);
+    puts(apres);
+    if (!ouverte) echecOuverture();
+    terminerSauvegarde(s, fichier);
 }

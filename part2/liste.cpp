@@ -497,14 +497,18 @@ void AffListChoix(ListeChoix l) {
     ecrireListeChoixListing(s.t, l);
 }
 
+void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m) {
+    ecrireCandidatListing(t, m->cand);
+    if (m->cand.choix == nullptr) ecrireOctets(t, "whybitch", 8);
+    ecrireListeChoixListing(t, m->cand.choix);
+}
+
 void AffListeCandidat(ListeCandidat l) {
     SortieConsole s;
     Eclaireur e;
     partir(e, l);
     for (; l != nullptr; l = l->suiv) {
         avancer(e);
-        ecrireCandidatListing(s.t, l->cand);
-        if (l->cand.choix == nullptr) ecrireOctets(s.t, "whybitch", 8);
-        ecrireListeChoixListing(s.t, l->cand.choix);
+        ecrireNoeudListing(s.t, l);
     }
 }

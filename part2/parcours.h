@@ -5,12 +5,22 @@
 #include <cstdint>
 
 #include "part2.h"
+#include "texte.h"
 
 // Sorts a register that the loader has just built, as TrierListeCandidat
 // does, and moves the records between its nodes so that the nodes lie in
 // memory in list order; returns the head. Only for a list whose nodes no one
 // else points at: a node may come out holding another candidate.
 ListeCandidat TrierEtRangerCandidats(ListeCandidat l);
+
+// The listing of one candidate node, as AffListeCandidat prints it: its
+// record, "whybitch" when it has no choices, then its choices.
+void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m);
+
+// What the check pass does after loading a register read whole: prints it
+// as AffListeCandidat does, then the line `apres`, then saves it as Save
+// does, with the same messages and exits; in one walk of the register.
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres);
 
 // A hint to bring the line at address `a` into the cache. g++ 12 at -O2
 // drops __builtin_prefetch whose address is loaded from memory inside a
