@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "part2/parcours.h"
 #include "part2/part2.h"
 #include "part2/texte.h"
 #include "registre.h"
@@ -114,6 +115,23 @@ void BM_Save(benchmark::State& etat) {
     finir(etat, nombre);
 }
 
+// What the check pass does after loading: listing to /dev/null and Save,
+// in one walk.
+void BM_AfficherEtSauver(benchmark::State& etat) {
+    const long nombre = etat.range(0);
+    ListeCandidat l = charger(registre(nombre));
+    fflush(stdout);
+    const int sauvegarde = dup(1);
+    FILE* nul = freopen("/dev/null", "w", stdout);
+    for (auto _ : etat) AfficherEtSauver(l, static_cast<int>(nombre), "apres affichage");
+    fflush(stdout);
+    dup2(sauvegarde, 1);
+    close(sauvegarde);
+    (void)nul;
+    LibererListeCandidat(l);
+    finir(etat, nombre);
+}
+
 // One "%.2f" of an average.
 void BM_FormaterMoyenne(benchmark::State& etat) {
     char sortie[64];
@@ -129,8 +147,9 @@ void BM_FormaterMoyenne(benchmark::State& etat) {
 BENCHMARK(BM_Chargement)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tri)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Listing)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ecriture)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ecriture)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AfficherEtSauver)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormaterMoyenne);
 
 BENCHMARK_MAIN();
