@@ -133,8 +133,39 @@ bool finirMot(Lecteur& l, Faute& f, const Rubrique& r) {
     return true;
 }
 
+// A choice block in its usual shape, in one go over the bytes at hand with
+// the directives' own fast paths; on anything else nothing is taken (the
+// fields may have been written) and the directives read the block.
+bool lireBlocChoixAuVol(Lecteur& l, Choix& c) {
+    const unsigned char* const debut = l.cur;
+    const long ligne = l.ligne;
+    if (sauterBlancsAuVol(l) && motRapide(l, c.ville) && finDeLigneAuVol(l) && ligneRapide(l, c.departement) &&
+        sauterBlancsAuVol(l) && entierRapide(l, c.valeur1) && sauterBlancsAuVol(l) &&
+        entierRapide(l, c.valeur2) && octetAuVol(l))
+        return true;
+    l.cur = debut;
+    l.ligne = ligne;
+    return false;
+}
+
+// The same for the fixed fields of a candidate block.
+bool lireFixesAuVol(Lecteur& l, Candidat& c) {
+    const unsigned char* const debut = l.cur;
+    const long ligne = l.ligne;
+    if (sauterBlancsAuVol(l) && entierRapide(l, c.numero) && sauterBlancsAuVol(l) && motRapide(l, c.nom) &&
+        finDeLigneAuVol(l) && ligneRapide(l, c.prenom) && sauterBlancsAuVol(l) && reelRapide(l, c.moyMaths) &&
+        sauterBlancsAuVol(l) && reelRapide(l, c.moyFrancais) && sauterBlancsAuVol(l) &&
+        reelRapide(l, c.moyAnglais) && sauterBlancsAuVol(l) && reelRapide(l, c.moySpecialite) &&
+        sauterBlancsAuVol(l) && entierRapide(l, c.nbChoix) && octetAuVol(l))
+        return true;
+    l.cur = debut;
+    l.ligne = ligne;
+    return false;
+}
+
 // One choice block: "%s%*c", a line read, "%d %d%*c".
 bool lireBlocChoix(Lecteur& l, Choix& c, Faute& f) {
+    if (lireBlocChoixAuVol(l, c)) return true;
     return verifier(lireMot(l, c.ville), f, l, VILLE) && finirMot(l, f, VILLE) &&
            verifier(lireLigne(l, c.departement), f, l, DEPARTEMENT) &&
            verifier(lireEntier(l, c.valeur1), f, l, VALEUR) &&
@@ -197,6 +228,8 @@ bool lireChoixDe(Lecteur& l, Candidat& c, Faute& f) {
 // One candidate block with its choices. `fin` is set when the input ends
 // where a block would begin.
 bool lireBlocCandidat(Lecteur& l, Candidat& c, Faute& f, bool& fin) {
+    fin = false;
+    if (lireFixesAuVol(l, c)) return lireChoixDe(l, c, f);
     Lu lu = lireEntier(l, c.numero);
     fin = lu == Lu::fin;
     return verifier(lu, f, l, NUMERO) && verifier(lireMot(l, c.nom), f, l, NOM) &&

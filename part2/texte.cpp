@@ -22,8 +22,6 @@ void plusDeMemoire() {
     exit(-1);
 }
 
-bool estChiffre(int c) { return c >= '0' && c <= '9'; }
-
 // The outcome when the input stops where a directive wanted a byte.
 Lu finOuErreur(const Lecteur& l) { return l.erreurES ? Lu::erreurES : Lu::fin; }
 
@@ -68,93 +66,6 @@ bool prendreMotReel(Lecteur& l, Jeton& j) {
     if (strcmp(mot, "inf") != 0 && strcmp(mot, "infinity") != 0 && strcmp(mot, "nan") != 0)
         return false;
     for (size_t i = 0; i < n; ++i) j.ajouter(mot[i]);
-    return true;
-}
-
-// Fast paths of the read directives. Each one handles only the common
-// shape, wholly inside the bytes at hand and followed there by the byte that
-// ends it; for anything else it takes nothing and returns false, and the
-// byte-by-byte directive below decides. So the two can never disagree: the
-// fast path is the slow one on inputs where both are obviously the same.
-
-// "%d" on at most nine digits (no overflow possible), then white space.
-bool entierRapide(Lecteur& l, int& valeur) {
-    const unsigned char* p = l.cur;
-    const unsigned char* const fin = l.fin;
-    if (p == fin) return false;
-    const bool negatif = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    const unsigned char* const debut = p;
-    int v = 0;
-    for (; p < fin && estChiffre(*p) && p - debut < 9; ++p) v = v * 10 + (*p - '0');
-    if (p == debut || p == fin || !estBlanc(*p)) return false;
-    valeur = negatif ? -v : v;
-    l.cur = p;
-    return true;
-}
-
-// Powers of ten that a float holds exactly (5^10 < 2^24).
-constexpr float PUISSANCES_DE_DIX[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-
-// "%f" on digits with an optional point, then white space, when the digits
-// without the point make an integer m below 2^24 and there are at most ten
-// decimals. Then m and 10^k are exact floats and one IEEE division gives the
-// float nearest m / 10^k, which is what the full conversion returns.
-bool reelRapide(Lecteur& l, float& valeur) {
-    const unsigned char* p = l.cur;
-    const unsigned char* const fin = l.fin;
-    if (p == fin) return false;
-    const bool negatif = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    uint32_t m = 0;
-    int chiffres = 0, decimales = 0;
-    constexpr uint32_t LIMITE = UINT32_C(1) << 24;
-    for (; p < fin && estChiffre(*p); ++p, ++chiffres) {
-        m = m * 10 + (*p - '0');
-        if (m > LIMITE) return false;
-    }
-    if (p < fin && *p == '.') {
-        for (++p; p < fin && estChiffre(*p); ++p, ++chiffres, ++decimales) {
-            m = m * 10 + (*p - '0');
-            if (m > LIMITE || decimales == 10) return false;
-        }
-    }
-    if (chiffres == 0 || p == fin || !estBlanc(*p)) return false;
-    const float v = static_cast<float>(m) / PUISSANCES_DE_DIX[decimales];
-    valeur = negatif ? -v : v;
-    l.cur = p;
-    return true;
-}
-
-// "%s" on a word of at most 19 bytes with white space after it. A zero
-// byte is left to the full directive.
-bool motRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
-    const unsigned char* const debut = l.cur;
-    const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
-    const unsigned char* p = debut;
-    while (p < fin && *p != '\0' && !estBlanc(*p)) ++p;
-    if (p == debut || p == fin || !estBlanc(*p)) return false;
-    const size_t n = static_cast<size_t>(p - debut);
-    memcpy(champ, debut, n);
-    champ[n] = '\0';
-    l.cur = p;
-    return true;
-}
-
-// A line read of at most 19 bytes ended by a line feed. A zero byte is left
-// to the full directive.
-bool ligneRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
-    const unsigned char* const debut = l.cur;
-    const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
-    const unsigned char* p = debut;
-    while (p < fin && *p != '\n' && *p != '\0') ++p;
-    if (p == fin || *p != '\n') return false;
-    const size_t n = static_cast<size_t>(p - debut);
-    memcpy(champ, debut, n);
-    champ[n] = '\0';
-    l.cur = p + 1;
-    ++l.ligne;
     return true;
 }
 
