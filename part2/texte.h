@@ -167,18 +167,55 @@ inline bool reelRapide(Lecteur& l, float& valeur) {
     return true;
 }
 
+// Eight bytes at a time over the 24 bytes from `p` (there must be 24):
+// (x - k * 0x01..) & ~x & 0x80.. marks the bytes below k, the lowest mark
+// being exact (a borrow only spoils the bytes above a true mark).
+constexpr size_t FENETRE = 24;
+constexpr uint64_t UNS = 0x0101010101010101ULL, HAUTS = 0x8080808080808080ULL;
+
+inline uint64_t sousLe(uint64_t x, unsigned k) { return (x - UNS * k) & ~x & HAUTS; }
+
+// The place of the first byte below 33 (space, and the control codes, the
+// other white space among them) in the window, or FENETRE.
+inline size_t premierSousEspace(const unsigned char* p) {
+    for (size_t i = 0; i < FENETRE; i += 8) {
+        uint64_t x;
+        memcpy(&x, p + i, sizeof x);
+        if (const uint64_t m = sousLe(x, 33)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+    }
+    return FENETRE;
+}
+
+// The place of the first line feed or zero byte in the window, or FENETRE.
+inline size_t premiereFinDeLigne(const unsigned char* p) {
+    for (size_t i = 0; i < FENETRE; i += 8) {
+        uint64_t x;
+        memcpy(&x, p + i, sizeof x);
+        if (const uint64_t m = sousLe(x, 1) | sousLe(x ^ (UNS * '\n'), 1))
+            return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+    }
+    return FENETRE;
+}
+
 // "%s" on a word of at most 19 bytes with white space after it. A zero
-// byte is left to the full directive.
+// byte, or any other control code, is left to the full directive.
 inline bool motRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
     const unsigned char* const debut = l.cur;
-    const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
-    const unsigned char* p = debut;
-    while (p < fin && *p != '\0' && !estBlanc(*p)) ++p;
-    if (p == debut || p == fin || !estBlanc(*p)) return false;
-    const size_t n = static_cast<size_t>(p - debut);
+    size_t n;
+    if (l.fin - debut >= static_cast<long>(FENETRE)) {
+        n = premierSousEspace(debut);
+        if (n >= TAILLE_TEXTE) return false;
+    } else {
+        const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
+        const unsigned char* p = debut;
+        while (p < fin && *p != '\0' && !estBlanc(*p)) ++p;
+        if (p == fin) return false;
+        n = static_cast<size_t>(p - debut);
+    }
+    if (n == 0 || !estBlanc(debut[n])) return false;
     memcpy(champ, debut, n);
     champ[n] = '\0';
-    l.cur = p;
+    l.cur = debut + n;
     return true;
 }
 
@@ -186,14 +223,21 @@ inline bool motRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
 // to the full directive.
 inline bool ligneRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
     const unsigned char* const debut = l.cur;
-    const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
-    const unsigned char* p = debut;
-    while (p < fin && *p != '\n' && *p != '\0') ++p;
-    if (p == fin || *p != '\n') return false;
-    const size_t n = static_cast<size_t>(p - debut);
+    size_t n;
+    if (l.fin - debut >= static_cast<long>(FENETRE)) {
+        n = premiereFinDeLigne(debut);
+        if (n >= TAILLE_TEXTE) return false;
+    } else {
+        const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
+        const unsigned char* p = debut;
+        while (p < fin && *p != '\n' && *p != '\0') ++p;
+        if (p == fin) return false;
+        n = static_cast<size_t>(p - debut);
+    }
+    if (debut[n] != '\n') return false;
     memcpy(champ, debut, n);
     champ[n] = '\0';
-    l.cur = p + 1;
+    l.cur = debut + n + 1;
     ++l.ligne;
     return true;
 }
@@ -256,13 +300,11 @@ constexpr size_t PLACE_MOYENNE = 64;
 
 // Length of a text field: the bytes before its zero byte, at most 19.
 inline size_t longueurTexte(const char* texte) {
-    // Eight bytes at a time: (x - 0x01..) & ~x & 0x80.. marks the bytes that
-    // are zero, the lowest mark being the first zero byte.
-    constexpr uint64_t UNS = 0x0101010101010101ULL, HAUTS = 0x8080808080808080ULL;
+    // Eight bytes at a time, as premierSousEspace does, marking zero bytes.
     for (size_t i = 0; i < 16; i += 8) {
         uint64_t x;
         memcpy(&x, texte + i, 8);
-        const uint64_t zeros = (x - UNS) & ~x & HAUTS;
+        const uint64_t zeros = sousLe(x, 1);
         if (zeros != 0) return i + static_cast<size_t>(__builtin_ctzll(zeros)) / 8;
     }
     for (size_t i = 16; i < TAILLE_TEXTE - 1; ++i)
