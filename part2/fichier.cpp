@@ -473,6 +473,78 @@ void Save(ListeCandidat l, int n) {
     terminerSauvegarde(s, t);
 }
 
+// The listing's form of a record differs from the file's only in its
+// separators: the averages are separated by a tab alone, and every field of
+// a choice is followed by a space before its line end. So each record is
+// formatted once, for the file, and the listing copied from those bytes.
+// These are the listing's layouts of AffC and AffCh; the same bytes are
+// checked against AffListeCandidat by the tests of the check pass.
+void ecrireNoeudDeuxFois(Tampon& console, Tampon& fichier, const MaillonCandidat* m) {
+    const Candidat& c = m->cand;
+    char* const f0 = place(fichier, PLACE_CANDIDAT);
+    char* f = poserOctet(poserEntier(f0, c.numero), '\n');
+    f = poserOctet(poserTexte(f, c.nom), '\n');
+    f = poserOctet(poserTexte(f, c.prenom), '\n');
+    char* moyennes[5];  // where each average starts, then the end of the last
+    moyennes[0] = f;
+    f = poserSeparateur(poserMoyenne(f, c.moyMaths));
+    moyennes[1] = f;
+    f = poserSeparateur(poserMoyenne(f, c.moyFrancais));
+    moyennes[2] = f;
+    f = poserSeparateur(poserMoyenne(f, c.moyAnglais));
+    moyennes[3] = f;
+    f = poserMoyenne(f, c.moySpecialite);
+    moyennes[4] = f;
+    f = poserOctet(f, '\n');
+    f = poserOctet(poserEntier(f, c.nbChoix), '\n');
+    conclure(fichier, f);
+
+    char* l = place(console, PLACE_CANDIDAT + 8);
+    const size_t tete = static_cast<size_t>(moyennes[0] - f0);
+    memcpy(l, f0, tete);
+    l += tete;
+    for (int i = 0; i < 3; ++i) {
+        const size_t n = static_cast<size_t>(moyennes[i + 1] - moyennes[i]) - 1;  // without the space
+        memcpy(l, moyennes[i], n);
+        l += n;
+    }
+    const size_t reste = static_cast<size_t>(f - moyennes[3]);
+    memcpy(l, moyennes[3], reste);
+    l += reste;
+    if (c.choix == nullptr) {
+        memcpy(l, "whybitch", 8);
+        l += 8;
+    }
+    conclure(console, l);
+
+    for (const MaillonChoix* ch = c.choix; ch != nullptr; ch = ch->suiv) {
+        char* const g0 = place(fichier, PLACE_CHOIX);
+        char* fins[4];  // the line end of each field
+        char* g = poserTexte(g0, ch->ch.ville);
+        fins[0] = g;
+        g = poserTexte(poserOctet(g, '\n'), ch->ch.departement);
+        fins[1] = g;
+        g = poserEntier(poserOctet(g, '\n'), ch->ch.valeur1);
+        fins[2] = g;
+        g = poserEntier(poserOctet(g, '\n'), ch->ch.valeur2);
+        fins[3] = g;
+        g = poserOctet(g, '\n');
+        conclure(fichier, g);
+
+        char* k = place(console, PLACE_CHOIX + 8);
+        const char* depuis = g0;
+        for (char* fin : fins) {
+            const size_t n = static_cast<size_t>(fin - depuis);
+            memcpy(k, depuis, n);
+            k += n;
+            *k++ = ' ';
+            *k++ = '\n';
+            depuis = fin + 1;
+        }
+        conclure(console, k);
+    }
+}
+
 // One walk for both: the listing and the file read the same nodes in the
 // same order, so the second reading finds them in the cache. The temporary
 // file is opened before the listing, but what is printed, and when the
@@ -492,8 +564,8 @@ void AfficherEtSauver(ListeCandidat l, int n, const char* apres) {
     partir(e, l);
     for (; l != nullptr; l = l->suiv) {
         avancer(e);
-        ecrireNoeudListing(console, l);
-        if (ouverte) ecrireNoeudFichier(fichier, l);
+        if (ouverte) ecrireNoeudDeuxFois(console, fichier, l);
+        else ecrireNoeudListing(console, l);
     }
     viderTampon(console);
     puts(apres);

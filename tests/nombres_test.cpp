@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "outils.h"
+#include "part2/parcours.h"
 #include "part2/part2.h"
 #include "part2/texte.h"
 
@@ -307,6 +310,42 @@ TEST(TriParCles, OrdreEtStabilite) {
             LibererListeCandidat(l);
         }
     }
+}
+
+// ---------------------------------------------------------------- one walk
+
+// The check pass prints and saves in one walk, copying the listing from the
+// file's bytes: the same output as AffListeCandidat, then the trace line,
+// and the same file as Save, on records that stress the copy (a first name
+// with a tab and a space, averages from printf itself, negative counts, no
+// choices, fields of every length).
+TEST(UnPassage, CommeAffListeCandidatPuisSave) {
+    const std::string texte =
+        "5\n"
+        "-7\nZola\nJean\t Marc \n12.5 14 9.75 15\n2\nParis\nLettres modernes\n0\n-3\nAix\n\n12\n7\n"
+        "1007\nDupont\n\n1e8 -0 3.4e38 -0.004\n-2\n"
+        "2147483647\nAbcdefghijklmnopqrs\nAbcdefghijklmnopqrs\n19.995 0.005 0.125 20\n1\n"
+        "Abcdefghijklmnopqrs\nAbcdefghijklmnopqrs\n-2147483648\n2147483647\n"
+        "0\nE\nx\n0 0 0 0\n0\n"
+        "3\n\xc3\x89mile\nL\xc3\xa9" "a\n1 2 3 4\n1\nLyon\n \n1\n1\n";
+    const DossierTemporaire dossier;
+    char ici[4096];
+    ASSERT_NE(getcwd(ici, sizeof ici), nullptr);
+    ASSERT_EQ(chdir(dossier.chemin.c_str()), 0);
+    int n = 0;
+    ErreurChargement e;
+    ListeCandidat l = Chargementlistecandidat(fluxSur(texte), nullptr, n, &e);
+    ASSERT_FALSE(e.presente) << e.ligne << ": " << e.motif;
+    const std::string attenduListing = capturerSortie([&] { AffListeCandidat(l); }) + "apres affichage\n";
+    Save(l, n);
+    const std::string attenduFichier = lireFichier("part2.don");
+    const std::string listing = capturerSortie([&] { AfficherEtSauver(l, n, "apres affichage"); });
+    const std::string fichier = lireFichier("part2.don");
+    LibererListeCandidat(l);
+    ASSERT_EQ(chdir(ici), 0);
+    EXPECT_EQ(listing, attenduListing);
+    EXPECT_EQ(fichier, attenduFichier);
+    EXPECT_EQ(dossier.entrees(), std::vector<std::string>{"part2.don"});
 }
 
 }  // namespace
