@@ -13,7 +13,9 @@
 # (one more run under /usr/bin/time) against the bytes of the records the
 # register holds, and whether the file written has the expected bytes.
 # Then the cost of fsync on the 1,000,000 file: the same
-# copy with dd, with and without conv=fsync. Nothing here is a test: the
+# copy with dd, with and without conv=fsync, and, when strace is there, the
+# fsync and the rename inside tpart2; and the time of the load against
+# that of the listing and save (bench/phases). Nothing here is a test: the
 # figures depend on the machine and on what else runs on it.
 set -euo pipefail
 
@@ -26,7 +28,7 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target tpart2 generer >/dev/null
+cmake --build --preset release --target tpart2 generer phases >/dev/null
 
 TPART2=$RACINE/build/release/tpart2
 GENERER=$RACINE/build/release/bench/generer
@@ -86,6 +88,34 @@ for ordre in random sorted reverse; do
     done
 done
 
+# Where the time of a run goes: the load, then the listing and the save in
+# one walk, in a fresh process each time.
+PHASES=$RACINE/build/release/bench/phases
+echo
+for ordre in random sorted reverse; do
+    reference=$ordre-1000000.don
+    : > c.txt
+    : > e.txt
+    for ((i = 0; i < RUNS; i++)); do
+        cp "$reference" part2.don
+        "$PHASES" 2>&1 >/dev/null | awk '{ print $2 >> "c.txt"; print $7 >> "e.txt" }'
+    done
+    awk -v o="$ordre" -v c="$(mediane < c.txt)" -v e="$(mediane < e.txt)" 'BEGIN {
+        printf "%-8s 1,000,000: load %.3f s, listing and save %.3f s\n", o, c, e }'
+done
+if command -v strace >/dev/null; then
+    : > s.txt
+    : > r.txt
+    for ((i = 0; i < RUNS; i++)); do
+        cp random-1000000.don part2.don
+        strace -T -e trace=fsync,rename "$TPART2" 2>&1 >/dev/null |
+            awk -F'<' '/^fsync/ && !f { f = 1; sub(/>.*/, "", $2); print $2 >> "s.txt" }
+                       /^rename/ { sub(/>.*/, "", $2); print $2 >> "r.txt" }'
+    done
+    awk -v s="$(mediane < s.txt)" -v r="$(mediane < r.txt)" 'BEGIN {
+        printf "inside tpart2 on the random 1,000,000 file: fsync %.3f s, rename over the old file %.3f s\n", s, r }'
+fi
+
 # fsync: what Save pays for a new file that is on disk before it replaces
 # the old one, and the floor does not.
 reference=random-1000000.don
@@ -98,4 +128,4 @@ done
 awk -v s="$(mediane < sans.txt)" -v a="$(mediane < avec.txt)" 'BEGIN {
     printf "\ncopy of the 1,000,000 file with dd: %.3f s, with fsync %.3f s: fsync costs %.3f s\n", s, a, a - s }'
 printf 'medians of %d alternating runs; %s cores (nproc)\n' "$RUNS" "$(nproc)"
-rm -f part2.don copy.don copie.don t.txt p.txt rss.txt sans.txt avec.txt
+rm -f part2.don copy.don copie.don t.txt p.txt rss.txt sans.txt avec.txt c.txt e.txt s.txt r.txt
