@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -426,23 +427,45 @@ void saveC(ListeCandidat l, FILE* f) {
 struct Sauvegarde {
     std::string cible;
     std::string temporaire;
+    std::string dossier;  // made with the others, before anything is written
     struct stat ancien {};
     bool existe = false;
     int fd = -1;
 };
 
-// Opens the temporary file; false, with nothing created, when "part2.don"
-// cannot be written.
-bool ouvrirSauvegarde(Sauvegarde& s) {
-    s.cible = cheminCible();
+// How opening a save went. Opening prints nothing and never ends the
+// process: the check pass opens before its listing and reports after it.
+enum class Ouverture {
+    ouverte,
+    refusee,      // "part2.don" cannot be written: "pb ouv fichier part2.don"
+    sansMemoire,  // the heap failed while the paths were made: "pb malloc"
+};
+
+// Opens the temporary file; nothing is created unless it is opened.
+Ouverture ouvrirSauvegarde(Sauvegarde& s) {
+    try {
+        s.cible = cheminCible();
+        s.temporaire = s.cible + ".tmp";
+        s.dossier = dossierDe(s.cible);
+    } catch (const std::bad_alloc&) {
+        return Ouverture::sansMemoire;
+    }
     const Cible etat = examinerCible(s.cible, s.ancien);
-    if (etat == Cible::refusee) return false;
+    if (etat == Cible::refusee) return Ouverture::refusee;
     s.existe = etat == Cible::inscriptible;
-    s.temporaire = s.cible + ".tmp";
     unlink(s.temporaire.c_str());  // left by a run that was killed
     s.fd = open(s.temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 s.existe ? 0600 : 0666);
-    return s.fd >= 0;
+    return s.fd >= 0 ? Ouverture::ouverte : Ouverture::refusee;
+}
+
+// Ends the process as Save does when it cannot open.
+[[noreturn]] void echecSauvegarde(Ouverture o) {
+    if (o == Ouverture::sansMemoire) {
+        fputs("pb malloc", stdout);
+        exit(-1);
+    }
+    echecOuverture();
 }
 
 // Writes out what `t` holds, gives the new file the old one's owner and
@@ -459,12 +482,13 @@ void terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     ok = ok && fsync(s.fd) == 0;
     ok = close(s.fd) == 0 && ok;
     if (!ok || rename(s.temporaire.c_str(), s.cible.c_str()) != 0) echecEcriture(s.temporaire);
-    synchroniserDossier(dossierDe(s.cible));
+    synchroniserDossier(s.dossier);
 }
 
 void Save(ListeCandidat l, int n) {
     Sauvegarde s;
-    if (!ouvrirSauvegarde(s)) echecOuverture();
+    const Ouverture o = ouvrirSauvegarde(s);
+    if (o != Ouverture::ouverte) echecSauvegarde(o);
     Tampon t;
     t.fd = s.fd;
     ecrireEntier(t, n);
@@ -551,7 +575,8 @@ void ecrireNoeudDeuxFois(Tampon& console, Tampon& fichier, const MaillonCandidat
 // process ends, is as for AffListeCandidat, then `apres`, then Save.
 void AfficherEtSauver(ListeCandidat l, int n, const char* apres) {
     Sauvegarde s;
-    const bool ouverte = ouvrirSauvegarde(s);
+    const Ouverture o = ouvrirSauvegarde(s);
+    const bool ouverte = o == Ouverture::ouverte;
     Tampon fichier;
     fichier.fd = s.fd;
     if (ouverte) {
@@ -569,6 +594,6 @@ void AfficherEtSauver(ListeCandidat l, int n, const char* apres) {
     }
     viderTampon(console);
     puts(apres);
-    if (!ouverte) echecOuverture();
+    if (!ouverte) echecSauvegarde(o);
     terminerSauvegarde(s, fichier);
 }
