@@ -27,7 +27,7 @@ if [[ ! -x /usr/bin/time ]]; then
     apt-get install -y time >/dev/null
 fi
 
-cmake --preset release >/dev/null
+cmake --preset release -DPART2_BENCH=ON >/dev/null
 cmake --build --preset release --target tpart2 generer phases >/dev/null
 
 TPART2=$RACINE/build/release/tpart2
