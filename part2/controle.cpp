@@ -1,6 +1,7 @@
 // controle.cpp - the check pass: load "part2.don", list it, write it back.
 #include <cstdlib>
 
+#include "parcours.h"
 #include "part2.h"
 
 void AfficherErreurChargement(const ErreurChargement& erreur) {
@@ -20,14 +21,15 @@ void testchgt() {
     ErreurChargement erreur;
     l = Chargementlistecandidat(f, l, n, &erreur);
     puts("apres chargement");
-    AffListeCandidat(l);
-    puts("apres affichage");
     if (erreur.presente) {
+        AffListeCandidat(l);
+        puts("apres affichage");
         // Rewriting a file that was not read whole would lose what was not read.
         AfficherErreurChargement(erreur);
         LibererListeCandidat(l);
         exit(-1);
     }
-    Save(l, n);
+    // AffListeCandidat, the line "apres affichage", then Save, in one walk.
+    AfficherEtSauver(l, n, "apres affichage");
     LibererListeCandidat(l);
 }

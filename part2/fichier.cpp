@@ -34,6 +34,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "parcours.h"
 #include "part2.h"
 #include "texte.h"
 
@@ -133,8 +134,39 @@ bool finirMot(Lecteur& l, Faute& f, const Rubrique& r) {
     return true;
 }
 
+// A choice block in its usual shape, in one go over the bytes at hand with
+// the directives' own fast paths; on anything else nothing is taken (the
+// fields may have been written) and the directives read the block.
+bool lireBlocChoixAuVol(Lecteur& l, Choix& c) {
+    const unsigned char* const debut = l.cur;
+    const long ligne = l.ligne;
+    if (sauterBlancsAuVol(l) && motRapide(l, c.ville) && finDeLigneAuVol(l) && ligneRapide(l, c.departement) &&
+        sauterBlancsAuVol(l) && entierRapide(l, c.valeur1) && sauterBlancsAuVol(l) &&
+        entierRapide(l, c.valeur2) && octetAuVol(l))
+        return true;
+    l.cur = debut;
+    l.ligne = ligne;
+    return false;
+}
+
+// The same for the fixed fields of a candidate block.
+bool lireFixesAuVol(Lecteur& l, Candidat& c) {
+    const unsigned char* const debut = l.cur;
+    const long ligne = l.ligne;
+    if (sauterBlancsAuVol(l) && entierRapide(l, c.numero) && sauterBlancsAuVol(l) && motRapide(l, c.nom) &&
+        finDeLigneAuVol(l) && ligneRapide(l, c.prenom) && sauterBlancsAuVol(l) && reelRapide(l, c.moyMaths) &&
+        sauterBlancsAuVol(l) && reelRapide(l, c.moyFrancais) && sauterBlancsAuVol(l) &&
+        reelRapide(l, c.moyAnglais) && sauterBlancsAuVol(l) && reelRapide(l, c.moySpecialite) &&
+        sauterBlancsAuVol(l) && entierRapide(l, c.nbChoix) && octetAuVol(l))
+        return true;
+    l.cur = debut;
+    l.ligne = ligne;
+    return false;
+}
+
 // One choice block: "%s%*c", a line read, "%d %d%*c".
 bool lireBlocChoix(Lecteur& l, Choix& c, Faute& f) {
+    if (lireBlocChoixAuVol(l, c)) return true;
     return verifier(lireMot(l, c.ville), f, l, VILLE) && finirMot(l, f, VILLE) &&
            verifier(lireLigne(l, c.departement), f, l, DEPARTEMENT) &&
            verifier(lireEntier(l, c.valeur1), f, l, VALEUR) &&
@@ -150,10 +182,35 @@ bool lireMoyennesEtNombre(Lecteur& l, Candidat& c, Faute& f) {
            verifier(lireEntier(l, c.nbChoix), f, l, NB_CHOIX) && (sauterOctet(l), true);
 }
 
+// A candidate's choices, when there are few, are read into an array, put
+// in department order there, and only then given nodes, one after the
+// other: the nodes of a list then lie in memory in list order, which the
+// walks of the listing and of the writer count on (parcours.h).
+constexpr int CHOIX_EN_TABLEAU = 16;
+
+bool lireChoixEnTableau(Lecteur& l, Candidat& c, Faute& f) {
+    Choix lus[CHOIX_EN_TABLEAU];
+    for (int k = 0; k < c.nbChoix; ++k) {
+        Choix ch{};
+        if (!lireBlocChoix(l, ch, f)) return false;
+        int j = k;
+        // Strictly greater only move: equal departments keep file order.
+        for (; j > 0 && strcmp(lus[j - 1].departement, ch.departement) > 0; --j) lus[j] = lus[j - 1];
+        lus[j] = ch;
+    }
+    MaillonChoix** queue = &c.choix;
+    for (int k = 0; k < c.nbChoix; ++k) {
+        *queue = CreerMaillonChoix(lus[k]);
+        queue = &(*queue)->suiv;
+    }
+    return true;
+}
+
 // The choice blocks of `c`, in department order. On a fault the choices
 // read so far are freed.
 bool lireChoixDe(Lecteur& l, Candidat& c, Faute& f) {
     c.choix = nullptr;
+    if (c.nbChoix <= CHOIX_EN_TABLEAU) return lireChoixEnTableau(l, c, f);
     MaillonChoix** queue = &c.choix;
     for (int k = 0; k < c.nbChoix; ++k) {
         Choix ch{};
@@ -172,6 +229,8 @@ bool lireChoixDe(Lecteur& l, Candidat& c, Faute& f) {
 // One candidate block with its choices. `fin` is set when the input ends
 // where a block would begin.
 bool lireBlocCandidat(Lecteur& l, Candidat& c, Faute& f, bool& fin) {
+    fin = false;
+    if (lireFixesAuVol(l, c)) return lireChoixDe(l, c, f);
     Lu lu = lireEntier(l, c.numero);
     fin = lu == Lu::fin;
     return verifier(lu, f, l, NUMERO) && verifier(lireMot(l, c.nom), f, l, NOM) &&
@@ -198,39 +257,45 @@ ListeCandidat lireBlocs(Lecteur& l, int annonces, Faute& f, int& lus) {
 
 // ---------------------------------------------------------------- writing
 
+constexpr size_t PLACE_CANDIDAT = 2 * PLACE_ENTIER + 2 * PLACE_TEXTE + 4 * PLACE_MOYENNE + 8;
+constexpr size_t PLACE_CHOIX = 2 * PLACE_TEXTE + 2 * PLACE_ENTIER + 4;
+
 void ecrireChoixFichier(Tampon& t, ListeChoix l) {
     for (; l != nullptr; l = l->suiv) {
-        ecrireTexte(t, l->ch.ville);
-        ecrireOctet(t, '\n');
-        ecrireTexte(t, l->ch.departement);
-        ecrireOctet(t, '\n');
-        ecrireEntier(t, l->ch.valeur1);
-        ecrireOctet(t, '\n');
-        ecrireEntier(t, l->ch.valeur2);
-        ecrireOctet(t, '\n');
+        char* p = place(t, PLACE_CHOIX);
+        p = poserOctet(poserTexte(p, l->ch.ville), '\n');
+        p = poserOctet(poserTexte(p, l->ch.departement), '\n');
+        p = poserOctet(poserEntier(p, l->ch.valeur1), '\n');
+        p = poserOctet(poserEntier(p, l->ch.valeur2), '\n');
+        conclure(t, p);
     }
 }
 
+// The averages are separated by a tab and a space in the file.
+char* poserSeparateur(char* p) { return poserOctet(poserOctet(p, '\t'), ' '); }
+
+// One candidate block and its choice blocks.
+void ecrireNoeudFichier(Tampon& t, const MaillonCandidat* m) {
+    const Candidat& c = m->cand;
+    char* p = place(t, PLACE_CANDIDAT);
+    p = poserOctet(poserEntier(p, c.numero), '\n');
+    p = poserOctet(poserTexte(p, c.nom), '\n');
+    p = poserOctet(poserTexte(p, c.prenom), '\n');
+    p = poserSeparateur(poserMoyenne(p, c.moyMaths));
+    p = poserSeparateur(poserMoyenne(p, c.moyFrancais));
+    p = poserSeparateur(poserMoyenne(p, c.moyAnglais));
+    p = poserOctet(poserMoyenne(p, c.moySpecialite), '\n');
+    p = poserOctet(poserEntier(p, c.nbChoix), '\n');
+    conclure(t, p);
+    ecrireChoixFichier(t, c.choix);
+}
+
 void ecrireCandidatsFichier(Tampon& t, ListeCandidat l) {
+    Eclaireur e;
+    partir(e, l);
     for (; l != nullptr; l = l->suiv) {
-        const Candidat& c = l->cand;
-        ecrireEntier(t, c.numero);
-        ecrireOctet(t, '\n');
-        ecrireTexte(t, c.nom);
-        ecrireOctet(t, '\n');
-        ecrireTexte(t, c.prenom);
-        ecrireOctet(t, '\n');
-        ecrireMoyenne(t, c.moyMaths);
-        ecrireOctets(t, "\t ", 2);
-        ecrireMoyenne(t, c.moyFrancais);
-        ecrireOctets(t, "\t ", 2);
-        ecrireMoyenne(t, c.moyAnglais);
-        ecrireOctets(t, "\t ", 2);
-        ecrireMoyenne(t, c.moySpecialite);
-        ecrireOctet(t, '\n');
-        ecrireEntier(t, c.nbChoix);
-        ecrireOctet(t, '\n');
-        ecrireChoixFichier(t, c.choix);
+        avancer(e);
+        ecrireNoeudFichier(t, l);
     }
 }
 
@@ -241,11 +306,6 @@ const char NOM_FICHIER[] = "part2.don";
     exit(-1);
 }
 
-[[noreturn]] void plusDeMemoire() {
-    fputs("pb malloc", stdout);
-    exit(-1);
-}
-
 [[noreturn]] void echecEcriture(const std::string& temporaire) {
     unlink(temporaire.c_str());
     puts("pb ecriture fichier part2.don");
@@ -253,16 +313,14 @@ const char NOM_FICHIER[] = "part2.don";
 }
 
 // The file that "part2.don" names: through a symbolic link, its target, so
-// that the link stays a link.
+// that the link stays a link. Empty, with errno set, when a link cannot be
+// resolved.
 std::string cheminCible() {
     struct stat st;
     if (lstat(NOM_FICHIER, &st) == 0 && S_ISLNK(st.st_mode)) {
         char* vrai = realpath(NOM_FICHIER, nullptr);
-        if (vrai == nullptr) {
-            // Writing to the link's own name would replace the link by a file.
-            if (errno == ENOMEM) plusDeMemoire();
-            echecOuverture();
-        }
+        // Writing to the link's own name would replace the link by a file.
+        if (vrai == nullptr) return "";
         std::string chemin(vrai);
         free(vrai);
         return chemin;
@@ -278,16 +336,14 @@ std::string dossierDe(const std::string& chemin) {
 
 // The old file must itself accept writing: renaming over it would replace
 // a read-only file in a writable directory. Fills `st` when it exists.
-bool verifierInscriptible(const std::string& cible, struct stat& st) {
+enum class Cible { absente, inscriptible, refusee };
+
+Cible examinerCible(const std::string& cible, struct stat& st) {
     int fd = open(cible.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return false;
-        echecOuverture();
-    }
+    if (fd < 0) return errno == ENOENT ? Cible::absente : Cible::refusee;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     close(fd);
-    if (!ok) echecOuverture();
-    return true;
+    return ok ? Cible::inscriptible : Cible::refusee;
 }
 
 void synchroniserDossier(const std::string& dossier) {
@@ -327,7 +383,7 @@ ListeCandidat Chargementlistecandidat(FILE* f, ListeCandidat l, int& n, ErreurCh
         erreur->ligne = faute.ligne;
         decrire(faute, annonces, nombreLus, erreur->motif);
     }
-    return FusionListeCandidat(l, TrierListeCandidat(lus));
+    return FusionListeCandidat(l, TrierEtRangerCandidats(lus));
 }
 
 Choix lireC(FILE* f) {
@@ -367,41 +423,180 @@ void saveC(ListeCandidat l, FILE* f) {
     viderTampon(t);
 }
 
-// The new version goes to a temporary file beside the old one, is flushed
-// to disk, and only then renamed over it: at every instant the file is
-// either the old version or the complete new one.
-void Save(ListeCandidat l, int n) {
-    // The paths are made before anything is written: the heap failing then
-    // leaves nothing to undo.
-    std::string cible, temporaire, dossier;
-    try {
-        cible = cheminCible();
-        temporaire = cible + ".tmp";
-        dossier = dossierDe(cible);
-    } catch (const std::bad_alloc&) {
-        plusDeMemoire();
-    }
+// A save under way: the new version goes to a temporary file beside the
+// old one, is flushed to disk, and only then renamed over it: at every
+// instant the file is either the old version or the complete new one.
+struct Sauvegarde {
+    std::string cible;
+    std::string temporaire;
+    std::string dossier;  // made with the others, before anything is written
     struct stat ancien {};
-    const bool existe = verifierInscriptible(cible, ancien);
-    unlink(temporaire.c_str());  // left by a run that was killed
-    int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  existe ? 0600 : 0666);
-    if (fd < 0) echecOuverture();
+    bool existe = false;
+    int fd = -1;
+};
 
+// How opening a save went. Opening prints nothing and never ends the
+// process: the check pass opens before its listing and reports after it.
+enum class Ouverture {
+    ouverte,
+    refusee,      // "part2.don" cannot be written: "pb ouv fichier part2.don"
+    sansMemoire,  // the heap failed while the paths were made: "pb malloc"
+};
+
+// Opens the temporary file; nothing is created unless it is opened.
+Ouverture ouvrirSauvegarde(Sauvegarde& s) {
+    try {
+        s.cible = cheminCible();
+        if (s.cible.empty()) return errno == ENOMEM ? Ouverture::sansMemoire : Ouverture::refusee;
+        s.temporaire = s.cible + ".tmp";
+        s.dossier = dossierDe(s.cible);
+    } catch (const std::bad_alloc&) {
+        return Ouverture::sansMemoire;
+    }
+    const Cible etat = examinerCible(s.cible, s.ancien);
+    if (etat == Cible::refusee) return Ouverture::refusee;
+    s.existe = etat == Cible::inscriptible;
+    unlink(s.temporaire.c_str());  // left by a run that was killed
+    s.fd = open(s.temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                s.existe ? 0600 : 0666);
+    return s.fd >= 0 ? Ouverture::ouverte : Ouverture::refusee;
+}
+
+// Ends the process as Save does when it cannot open.
+[[noreturn]] void echecSauvegarde(Ouverture o) {
+    if (o == Ouverture::sansMemoire) {
+        fputs("pb malloc", stdout);
+        exit(-1);
+    }
+    echecOuverture();
+}
+
+// Writes out what `t` holds, gives the new file the old one's owner and
+// mode, puts it on disk and renames it over the old one. On any failure the
+// temporary file is removed, the old one stays, and the process ends with -1.
+void terminerSauvegarde(Sauvegarde& s, Tampon& t) {
+    bool ok = viderTampon(t);
+    if (s.existe) {
+        // Owner first: changing it may clear the set-id bits that chmod sets.
+        if (s.ancien.st_uid != geteuid() || s.ancien.st_gid != getegid())
+            (void)fchown(s.fd, s.ancien.st_uid, s.ancien.st_gid);  // allowed only to some
+        ok = ok && fchmod(s.fd, s.ancien.st_mode & 07777) == 0;
+    }
+    ok = ok && fsync(s.fd) == 0;
+    ok = close(s.fd) == 0 && ok;
+    if (!ok || rename(s.temporaire.c_str(), s.cible.c_str()) != 0) echecEcriture(s.temporaire);
+    synchroniserDossier(s.dossier);
+}
+
+void Save(ListeCandidat l, int n) {
+    Sauvegarde s;
+    const Ouverture o = ouvrirSauvegarde(s);
+    if (o != Ouverture::ouverte) echecSauvegarde(o);
     Tampon t;
-    t.fd = fd;
+    t.fd = s.fd;
     ecrireEntier(t, n);
     ecrireOctet(t, '\n');
     ecrireCandidatsFichier(t, l);
-    bool ok = viderTampon(t);
-    if (existe) {
-        // Owner first: changing it may clear the set-id bits that chmod sets.
-        if (ancien.st_uid != geteuid() || ancien.st_gid != getegid())
-            (void)fchown(fd, ancien.st_uid, ancien.st_gid);  // allowed only to some
-        ok = ok && fchmod(fd, ancien.st_mode & 07777) == 0;
+    terminerSauvegarde(s, t);
+}
+
+// The listing's form of a record differs from the file's only in its
+// separators: the averages are separated by a tab alone, and every field of
+// a choice is followed by a space before its line end. So each record is
+// formatted once, for the file, and the listing copied from those bytes.
+// These are the listing's layouts of AffC and AffCh; the same bytes are
+// checked against AffListeCandidat by the tests of the check pass.
+void ecrireNoeudDeuxFois(Tampon& console, Tampon& fichier, const MaillonCandidat* m) {
+    const Candidat& c = m->cand;
+    char* const f0 = place(fichier, PLACE_CANDIDAT);
+    char* f = poserOctet(poserEntier(f0, c.numero), '\n');
+    f = poserOctet(poserTexte(f, c.nom), '\n');
+    f = poserOctet(poserTexte(f, c.prenom), '\n');
+    char* moyennes[5];  // where each average starts, then the end of the last
+    moyennes[0] = f;
+    f = poserSeparateur(poserMoyenne(f, c.moyMaths));
+    moyennes[1] = f;
+    f = poserSeparateur(poserMoyenne(f, c.moyFrancais));
+    moyennes[2] = f;
+    f = poserSeparateur(poserMoyenne(f, c.moyAnglais));
+    moyennes[3] = f;
+    f = poserMoyenne(f, c.moySpecialite);
+    moyennes[4] = f;
+    f = poserOctet(f, '\n');
+    f = poserOctet(poserEntier(f, c.nbChoix), '\n');
+    conclure(fichier, f);
+
+    char* l = place(console, PLACE_CANDIDAT + 8);
+    const size_t tete = static_cast<size_t>(moyennes[0] - f0);
+    memcpy(l, f0, tete);
+    l += tete;
+    for (int i = 0; i < 3; ++i) {
+        const size_t n = static_cast<size_t>(moyennes[i + 1] - moyennes[i]) - 1;  // without the space
+        memcpy(l, moyennes[i], n);
+        l += n;
     }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temporaire.c_str(), cible.c_str()) != 0) echecEcriture(temporaire);
-    synchroniserDossier(dossier);
+    const size_t reste = static_cast<size_t>(f - moyennes[3]);
+    memcpy(l, moyennes[3], reste);
+    l += reste;
+    if (c.choix == nullptr) {
+        memcpy(l, "whybitch", 8);
+        l += 8;
+    }
+    conclure(console, l);
+
+    for (const MaillonChoix* ch = c.choix; ch != nullptr; ch = ch->suiv) {
+        char* const g0 = place(fichier, PLACE_CHOIX);
+        char* fins[4];  // the line end of each field
+        char* g = poserTexte(g0, ch->ch.ville);
+        fins[0] = g;
+        g = poserTexte(poserOctet(g, '\n'), ch->ch.departement);
+        fins[1] = g;
+        g = poserEntier(poserOctet(g, '\n'), ch->ch.valeur1);
+        fins[2] = g;
+        g = poserEntier(poserOctet(g, '\n'), ch->ch.valeur2);
+        fins[3] = g;
+        g = poserOctet(g, '\n');
+        conclure(fichier, g);
+
+        char* k = place(console, PLACE_CHOIX + 8);
+        const char* depuis = g0;
+        for (char* fin : fins) {
+            const size_t n = static_cast<size_t>(fin - depuis);
+            memcpy(k, depuis, n);
+            k += n;
+            *k++ = ' ';
+            *k++ = '\n';
+            depuis = fin + 1;
+        }
+        conclure(console, k);
+    }
+}
+
+// One walk for both: the listing and the file read the same nodes in the
+// same order, so the second reading finds them in the cache. The temporary
+// file is opened before the listing, but what is printed, and when the
+// process ends, is as for AffListeCandidat, then `apres`, then Save.
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres) {
+    Sauvegarde s;
+    const Ouverture o = ouvrirSauvegarde(s);
+    const bool ouverte = o == Ouverture::ouverte;
+    Tampon fichier;
+    fichier.fd = s.fd;
+    if (ouverte) {
+        ecrireEntier(fichier, n);
+        ecrireOctet(fichier, '\n');
+    }
+    Tampon console;
+    console.flux = stdout;
+    Eclaireur e;
+    partir(e, l);
+    for (; l != nullptr; l = l->suiv) {
+        avancer(e);
+        if (ouverte) ecrireNoeudDeuxFois(console, fichier, l);
+        else ecrireNoeudListing(console, l);
+    }
+    viderTampon(console);
+    puts(apres);
+    if (!ouverte) echecSauvegarde(o);
+    terminerSauvegarde(s, fichier);
 }

@@ -1,8 +1,11 @@
 // liste.cpp - the register: node allocation, the ordered lists, the lookups
 // and the console listing.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "parcours.h"
 #include "part2.h"
 #include "texte.h"
 
@@ -37,7 +40,7 @@ struct Reserve {
 };
 
 constexpr size_t ENTETE_BLOC = 16;  // the link to the next block, padded for alignment
-constexpr size_t MAX_NOEUDS_BLOC = 8192;
+constexpr size_t MAX_NOEUDS_BLOC = 65536;
 
 template <class Maillon>
 Maillon* allouer(Reserve<Maillon>& r) {
@@ -123,9 +126,12 @@ Maillon* fusionner(Maillon* a, Maillon* b) {
 // Invariant: paliers[i] is empty or a sorted run, and every node in
 // paliers[i] came before every node in paliers[j] for j < i and before the
 // run in hand. Merging always puts the older run first.
+// Only paliers[0, hauteur) are ever looked at, so a short list, such as a
+// candidate's choices, costs no pass over all 64.
 template <class Maillon>
 Maillon* trier(Maillon* l) {
-    Maillon* paliers[64] = {};
+    Maillon* paliers[64];
+    int hauteur = 0;
     while (l != nullptr) {
         Maillon* serie = l;
         Maillon* dernier = l;
@@ -133,17 +139,215 @@ Maillon* trier(Maillon* l) {
         l = dernier->suiv;
         dernier->suiv = nullptr;
         int i = 0;
-        for (; i < 63 && paliers[i] != nullptr; ++i) {
+        for (; i < hauteur && i < 63 && paliers[i] != nullptr; ++i) {
             serie = fusionner(paliers[i], serie);
             paliers[i] = nullptr;
         }
+        if (i == hauteur && hauteur < 64) paliers[hauteur++] = nullptr;
         paliers[i] = fusionner(paliers[i], serie);
     }
     Maillon* resultat = nullptr;
-    for (Maillon* palier : paliers)
-        if (palier != nullptr) resultat = fusionner(palier, resultat);
+    for (int i = 0; i < hauteur; ++i)
+        if (paliers[i] != nullptr) resultat = fusionner(paliers[i], resultat);
     return resultat;
 }
+
+// ---------------------------------------------------------------- arranging
+//
+// A loaded register sorted by its links lies in memory in file order, so
+// every later walk in surname order (listing, writer, release) jumps across
+// the whole heap and waits on memory at each node; sorting by links does the
+// same at every merge. A freshly loaded register is instead sorted as an
+// array of keys, then its records are moved between its own nodes so that
+// the i-th node in memory holds the i-th candidate: the walks then read
+// memory straight through. The nodes that the loader allocated lie in a few
+// runs of consecutive nodes (the pool's blocks); a node's place is its rank
+// in file order, found through those runs.
+
+struct Troncon {
+    MaillonCandidat* debut;  // first node of the run
+    size_t premiere;         // place of that node; the run goes on to the next run's
+};
+
+struct Places {
+    Troncon* troncons = nullptr;
+    size_t nombreTroncons = 0;
+};
+
+// The node at place `j`.
+MaillonCandidat* noeudA(const Places& p, size_t j) {
+    // Binary search without branches: the runs are few and the places
+    // asked for random, so a mispredicted branch would cost more than a step.
+    const Troncon* t = p.troncons;
+    for (size_t n = p.nombreTroncons; n > 1;) {
+        const size_t moitie = n / 2;
+        t = t[moitie].premiere <= j ? t + moitie : t;
+        n -= moitie;
+    }
+    return t->debut + (j - t->premiere);
+}
+
+// A sort key: the first twelve bytes of the surname as big-endian numbers,
+// which compare as the bytes do, unsigned; bytes from the zero byte on
+// count as 0. Then the place, which keeps equal surnames in file order.
+struct Cle {
+    uint64_t tete;   // bytes 0 to 7
+    uint32_t place;  // rank in file order
+    uint32_t suite;  // bytes 8 to 11
+};
+
+// Marks the zero bytes of `x` (the lowest mark is the first zero byte).
+uint64_t zerosDe(uint64_t x) { return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL; }
+
+Cle cleDeTri(const char* nom, uint32_t place) {
+    uint64_t tete, suite = 0;
+    memcpy(&tete, nom, sizeof tete);
+    uint64_t zeros = zerosDe(tete);
+    if (zeros != 0) {
+        tete &= (uint64_t{1} << (__builtin_ctzll(zeros) & ~7)) - 1;
+    } else {
+        uint32_t quatre;
+        memcpy(&quatre, nom + 8, sizeof quatre);
+        suite = quatre | 0xffffffff00000000ULL;  // no mark from the bytes past the four
+        zeros = zerosDe(suite);
+        if (zeros != 0) suite &= (uint64_t{1} << (__builtin_ctzll(zeros) & ~7)) - 1;
+        suite = __builtin_bswap32(static_cast<uint32_t>(suite));
+    }
+    return {__builtin_bswap64(tete), place, static_cast<uint32_t>(suite)};
+}
+
+// Twelve bytes of surname, then the place: two integer comparisons. Ties on
+// the twelve bytes between longer surnames are settled afterwards.
+bool avantCle(const Cle& a, const Cle& b) {
+    if (a.tete != b.tete) return a.tete < b.tete;
+    return (uint64_t{a.suite} << 32 | a.place) < (uint64_t{b.suite} << 32 | b.place);
+}
+
+// Surnames longer than twelve bytes that share their first twelve lie
+// together after the sort, in file order: order each such group by the
+// rest of the surname, stably, so that equal ones keep file order.
+void departagerLongs(Cle* cles, size_t nombre, const Places& p) {
+    for (size_t i = 0; i < nombre;) {
+        size_t j = i + 1;
+        while (j < nombre && cles[j].tete == cles[i].tete && cles[j].suite == cles[i].suite) ++j;
+        if (j - i > 1 && (cles[i].suite & 0xff) != 0)
+            std::stable_sort(cles + i, cles + j, [&p](const Cle& a, const Cle& b) {
+                return strcmp(noeudA(p, a.place)->cand.nom + 12, noeudA(p, b.place)->cand.nom + 12) < 0;
+            });
+        i = j;
+    }
+}
+
+// Gives place `k` the record of place `cles[k].place`, for every k, by
+// following each cycle of the permutation once; a place done is marked by
+// cles[k].place == k. Links are rebuilt afterwards.
+void ranger(Cle* cles, size_t nombre, const Places& p) {
+    for (size_t k = 0; k < nombre; ++k) {
+        if (cles[k].place == k) continue;
+        const Candidat enMain = noeudA(p, k)->cand;
+        size_t ici = k;
+        for (;;) {
+            const size_t source = cles[ici].place;
+            cles[ici].place = static_cast<uint32_t>(ici);
+            if (source == k) {
+                noeudA(p, ici)->cand = enMain;
+                break;
+            }
+            noeudA(p, ici)->cand = noeudA(p, source)->cand;
+            ici = source;
+        }
+    }
+}
+
+// The same by exchanges, with `envers[j]` the place that wants the record
+// now at j. Each step's addresses come from the arrays, not from the step
+// before, so the processor overlaps the steps' cache misses, where the
+// cycles above wait for each one in turn.
+void rangerParEchanges(Cle* cles, uint32_t* envers, size_t nombre, const Places& p) {
+    for (size_t k = 0; k < nombre; ++k) envers[cles[k].place] = static_cast<uint32_t>(k);
+    constexpr size_t AVANCE = 16;
+    for (size_t k = 0; k < nombre; ++k) {
+        if (k + AVANCE < nombre) {
+            // What step k + AVANCE will touch, asked for now; a hint, so
+            // that a place changed in between does no harm.
+            const uint32_t plusTard = cles[k + AVANCE].place;
+            precharger(reinterpret_cast<uintptr_t>(noeudA(p, plusTard)), sizeof(MaillonCandidat));
+            prechargerLigne(reinterpret_cast<uintptr_t>(&envers[plusTard]));
+            prechargerLigne(reinterpret_cast<uintptr_t>(&cles[envers[k + AVANCE]]));
+        }
+        const uint32_t source = cles[k].place;
+        if (source == k) continue;
+        // The record that k wants comes to k; the one k held goes to
+        // `source`, for the place that wants it.
+        std::swap(noeudA(p, k)->cand, noeudA(p, source)->cand);
+        const uint32_t demandeur = envers[k];
+        cles[demandeur].place = source;
+        envers[source] = demandeur;
+    }
+}
+
+// Below this, the list sort is as fast and needs no array.
+constexpr size_t MIN_RANGEMENT = 256;
+
+// Counts the nodes of `l` and the runs of consecutive nodes; false when the
+// list is already sorted (nothing to do).
+bool mesurer(ListeCandidat l, size_t& nombre, size_t& troncons) {
+    nombre = troncons = 0;
+    bool enOrdre = true;
+    for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++nombre) {
+        if (m->suiv != nullptr) {
+            if (enOrdre && avant(m->suiv, m)) enOrdre = false;
+            if (m->suiv != m + 1) ++troncons;
+        } else {
+            ++troncons;
+        }
+    }
+    return !enOrdre;
+}
+
+}  // namespace
+
+ListeCandidat TrierEtRangerCandidats(ListeCandidat l) {
+    size_t nombre = 0, troncons = 0;
+    if (!mesurer(l, nombre, troncons)) return l;
+    // A register spread over many runs, or too big for 32-bit places, is
+    // sorted by its links: still right, only slower.
+    if (nombre < MIN_RANGEMENT || troncons > nombre / 64 || nombre > UINT32_MAX) return trier(l);
+    Places p;
+    p.troncons = static_cast<Troncon*>(malloc(troncons * sizeof(Troncon)));
+    Cle* cles = static_cast<Cle*>(malloc(nombre * sizeof(Cle)));
+    if (p.troncons == nullptr || cles == nullptr) {
+        free(p.troncons);
+        free(cles);
+        return trier(l);
+    }
+    size_t j = 0;
+    MaillonCandidat* precedent = nullptr;
+    for (MaillonCandidat* m = l; m != nullptr; precedent = m, m = m->suiv, ++j) {
+        if (precedent == nullptr || m != precedent + 1) p.troncons[p.nombreTroncons++] = {m, j};
+        cles[j] = cleDeTri(m->cand.nom, static_cast<uint32_t>(j));
+    }
+    std::sort(cles, cles + nombre, avantCle);
+    departagerLongs(cles, nombre, p);
+    if (auto* envers = static_cast<uint32_t*>(malloc(nombre * sizeof(uint32_t)))) {
+        rangerParEchanges(cles, envers, nombre, p);
+        free(envers);
+    } else {
+        ranger(cles, nombre, p);
+    }
+    free(cles);
+    for (size_t t = 0; t < p.nombreTroncons; ++t) {
+        MaillonCandidat* debut = p.troncons[t].debut;
+        const size_t longueur = (t + 1 < p.nombreTroncons ? p.troncons[t + 1].premiere : nombre) - p.troncons[t].premiere;
+        for (size_t i = 0; i + 1 < longueur; ++i) debut[i].suiv = &debut[i + 1];
+        debut[longueur - 1].suiv = t + 1 < p.nombreTroncons ? p.troncons[t + 1].debut : nullptr;
+    }
+    ListeCandidat tete = p.troncons[0].debut;
+    free(p.troncons);
+    return tete;
+}
+
+namespace {
 
 // Inserts `m` after every node whose key is not greater than its own.
 template <class Maillon>
@@ -155,34 +359,32 @@ Maillon* insererEnOrdre(Maillon* l, Maillon* m) {
     return l;
 }
 
+constexpr size_t PLACE_CANDIDAT = 2 * PLACE_ENTIER + 2 * PLACE_TEXTE + 4 * PLACE_MOYENNE + 8;
+constexpr size_t PLACE_CHOIX = 2 * PLACE_TEXTE + 2 * PLACE_ENTIER + 8;
+
 void ecrireCandidatListing(Tampon& t, const Candidat& c) {
-    ecrireEntier(t, c.numero);
-    ecrireOctet(t, '\n');
-    ecrireTexte(t, c.nom);
-    ecrireOctet(t, '\n');
-    ecrireTexte(t, c.prenom);
-    ecrireOctet(t, '\n');
-    ecrireMoyenne(t, c.moyMaths);
-    ecrireOctet(t, '\t');
-    ecrireMoyenne(t, c.moyFrancais);
-    ecrireOctet(t, '\t');
-    ecrireMoyenne(t, c.moyAnglais);
-    ecrireOctet(t, '\t');
-    ecrireMoyenne(t, c.moySpecialite);
-    ecrireOctet(t, '\n');
-    ecrireEntier(t, c.nbChoix);
-    ecrireOctet(t, '\n');
+    char* p = place(t, PLACE_CANDIDAT);
+    p = poserOctet(poserEntier(p, c.numero), '\n');
+    p = poserOctet(poserTexte(p, c.nom), '\n');
+    p = poserOctet(poserTexte(p, c.prenom), '\n');
+    p = poserOctet(poserMoyenne(p, c.moyMaths), '\t');
+    p = poserOctet(poserMoyenne(p, c.moyFrancais), '\t');
+    p = poserOctet(poserMoyenne(p, c.moyAnglais), '\t');
+    p = poserOctet(poserMoyenne(p, c.moySpecialite), '\n');
+    p = poserOctet(poserEntier(p, c.nbChoix), '\n');
+    conclure(t, p);
 }
 
+// Each value of a choice is followed by a space in the listing.
+char* poserFinChamp(char* p) { return poserOctet(poserOctet(p, ' '), '\n'); }
+
 void ecrireChoixListing(Tampon& t, const Choix& c) {
-    ecrireTexte(t, c.ville);
-    ecrireOctets(t, " \n", 2);
-    ecrireTexte(t, c.departement);
-    ecrireOctets(t, " \n", 2);
-    ecrireEntier(t, c.valeur1);
-    ecrireOctets(t, " \n", 2);
-    ecrireEntier(t, c.valeur2);
-    ecrireOctets(t, " \n", 2);
+    char* p = place(t, PLACE_CHOIX);
+    p = poserFinChamp(poserTexte(p, c.ville));
+    p = poserFinChamp(poserTexte(p, c.departement));
+    p = poserFinChamp(poserEntier(p, c.valeur1));
+    p = poserFinChamp(poserEntier(p, c.valeur2));
+    conclure(t, p);
 }
 
 void ecrireListeChoixListing(Tampon& t, ListeChoix l) {
@@ -260,7 +462,10 @@ void LibererListeChoix(ListeChoix l) {
 }
 
 void LibererListeCandidat(ListeCandidat l) {
+    Eclaireur e;
+    partir(e, l);
     while (l != nullptr) {
+        avancer(e);
         MaillonCandidat* suivant = l->suiv;
         LibererListeChoix(l->cand.choix);
         liberer(reserveCandidats, l);
@@ -292,11 +497,18 @@ void AffListChoix(ListeChoix l) {
     ecrireListeChoixListing(s.t, l);
 }
 
+void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m) {
+    ecrireCandidatListing(t, m->cand);
+    if (m->cand.choix == nullptr) ecrireOctets(t, "whybitch", 8);
+    ecrireListeChoixListing(t, m->cand.choix);
+}
+
 void AffListeCandidat(ListeCandidat l) {
     SortieConsole s;
+    Eclaireur e;
+    partir(e, l);
     for (; l != nullptr; l = l->suiv) {
-        ecrireCandidatListing(s.t, l->cand);
-        if (l->cand.choix == nullptr) ecrireOctets(s.t, "whybitch", 8);
-        ecrireListeChoixListing(s.t, l->cand.choix);
+        avancer(e);
+        ecrireNoeudListing(s.t, l);
     }
 }

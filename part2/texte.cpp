@@ -3,6 +3,7 @@
 #include "texte.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -20,8 +21,6 @@ void plusDeMemoire() {
     fputs("pb malloc", stdout);
     exit(-1);
 }
-
-bool estChiffre(int c) { return c >= '0' && c <= '9'; }
 
 // The outcome when the input stops where a directive wanted a byte.
 Lu finOuErreur(const Lecteur& l) { return l.erreurES ? Lu::erreurES : Lu::fin; }
@@ -123,7 +122,13 @@ bool remplirLecteur(Lecteur& l) {
 }
 
 void sauterBlancs(Lecteur& l) {
-    for (int c = regarder(l); c >= 0 && estBlanc(c); c = regarder(l)) prendre(l);
+    while (regarder(l) >= 0) {
+        const unsigned char* p = l.cur;
+        for (; p < l.fin && estBlanc(*p); ++p)
+            if (*p == '\n') ++l.ligne;
+        l.cur = p;
+        if (p < l.fin) return;
+    }
 }
 
 bool sauterOctet(Lecteur& l) {
@@ -134,6 +139,7 @@ bool sauterOctet(Lecteur& l) {
 
 Lu lireEntier(Lecteur& l, int& valeur) {
     sauterBlancs(l);
+    if (entierRapide(l, valeur)) return Lu::ok;
     int c = regarder(l);
     if (c < 0) return finOuErreur(l);
     bool negatif = false;
@@ -159,6 +165,7 @@ Lu lireEntier(Lecteur& l, int& valeur) {
 
 Lu lireReel(Lecteur& l, float& valeur, bool virgule) {
     sauterBlancs(l);
+    if (reelRapide(l, valeur)) return Lu::ok;
     int c = regarder(l);
     if (c < 0) return finOuErreur(l);
     Jeton j;
@@ -207,6 +214,7 @@ Lu lireReel(Lecteur& l, float& valeur, bool virgule) {
 
 Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
     sauterBlancs(l);
+    if (motRapide(l, champ)) return Lu::ok;
     int c = regarder(l);
     if (c < 0) return finOuErreur(l);
     size_t n = 0;
@@ -224,6 +232,7 @@ Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
 }
 
 Lu lireLigne(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
+    if (ligneRapide(l, champ)) return Lu::ok;
     int c = regarder(l);
     if (c < 0) return finOuErreur(l);
     size_t n = 0;
@@ -296,31 +305,30 @@ void ecrireMoyenne(Tampon& t, float v) {
 }
 
 // "%.2f" prints the exact binary value rounded to hundredths, ties to even.
-// A float is m * 2^e with m < 2^24, so for the values an average takes the
-// rounding is exact integer arithmetic on m * 100; other values go to printf.
+// A float is m * 2^e with m < 2^24, so v * 100 = 25m * 2^(e+2) with
+// 25m < 2^29: exact as a double. Adding and taking away 2^52 then rounds it
+// to an integer, to nearest with ties to even, as printf rounds. Values of
+// 10^7 and more, infinities and NaN go to printf itself.
 size_t formaterMoyenne(char* sortie, float v) {
-    if (!std::isfinite(v) || std::fabs(v) >= 1e7f)
+    if (!(std::fabs(v) < 1e7f))
         return static_cast<size_t>(snprintf(sortie, 64, "%.2f", static_cast<double>(v)));
-    uint32_t bits;
-    memcpy(&bits, &v, sizeof bits);
-    const uint32_t exposant = (bits >> 23) & 0xff;
-    const uint64_t mantisse = (bits & 0x7fffff) | (exposant != 0 ? 0x800000u : 0u);
-    const int decalage = exposant != 0 ? 150 - static_cast<int>(exposant) : 149;  // v = m / 2^decalage
-    const uint64_t p = mantisse * 100;  // < 2^31
-    uint64_t centiemes = 0;
-    if (decalage <= 0) {
-        centiemes = p << -decalage;
-    } else if (decalage < 40) {
-        centiemes = p >> decalage;
-        const uint64_t reste = p & ((UINT64_C(1) << decalage) - 1);
-        const uint64_t moitie = UINT64_C(1) << (decalage - 1);
-        if (reste > moitie || (reste == moitie && (centiemes & 1))) ++centiemes;
-    }  // else p / 2^decalage < 2^31 / 2^40: rounds to 0
+    constexpr double DEUX_52 = 4503599627370496.0;
+    const double cent = std::fabs(static_cast<double>(v)) * 100.0;
+    const uint64_t centiemes = static_cast<uint64_t>((cent + DEUX_52) - DEUX_52);
     char* s = sortie;
-    if (bits >> 31) *s++ = '-';  // printf keeps the sign of -0 and of negatives rounding to 0
-    s = std::to_chars(s, s + 16, centiemes / 100).ptr;
+    if (std::signbit(v)) *s++ = '-';  // printf keeps the sign of -0 and of negatives rounding to 0
+    const uint64_t entier = centiemes / 100;
+    const unsigned reste = static_cast<unsigned>(centiemes % 100);
+    if (entier < 10) {
+        *s++ = static_cast<char>('0' + entier);
+    } else if (entier < 100) {
+        *s++ = static_cast<char>('0' + entier / 10);
+        *s++ = static_cast<char>('0' + entier % 10);
+    } else {
+        s = std::to_chars(s, s + 16, entier).ptr;
+    }
     *s++ = '.';
-    *s++ = static_cast<char>('0' + centiemes % 100 / 10);
-    *s++ = static_cast<char>('0' + centiemes % 10);
+    *s++ = static_cast<char>('0' + reste / 10);
+    *s++ = static_cast<char>('0' + reste % 10);
     return static_cast<size_t>(s - sortie);
 }

@@ -4,8 +4,12 @@
 // Internal to the module: callers use part2.h.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
 
 #include "part2.h"
 
@@ -58,8 +62,9 @@ inline void prendre(Lecteur& l) {
     ++l.cur;
 }
 
+// Space, or one of \t \n \v \f \r, which are the codes 9 to 13.
 inline bool estBlanc(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
 }
 
 // A space in a format: skips any white space, line ends included.
@@ -78,6 +83,165 @@ Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]);
 // A line read: the bytes up to the next line feed, which is taken and not
 // stored; at most 19 bytes. A last line without a line feed counts.
 Lu lireLigne(Lecteur& l, char (&champ)[TAILLE_TEXTE]);
+
+// Fast paths of the read directives, which the directives above try first
+// and the block readers chain. Each one handles only the common shape,
+// wholly inside the bytes at hand and followed there by the byte that ends
+// it; for anything else it takes nothing and returns false, and the
+// byte-by-byte directive decides. So the two can never disagree: the fast
+// path is the slow one on inputs where both are obviously the same. None
+// skips white space first: sauterBlancsAuVol does.
+
+inline bool estChiffre(int c) { return c >= '0' && c <= '9'; }
+
+// A space in a format, within the bytes at hand; false when they run out.
+inline bool sauterBlancsAuVol(Lecteur& l) {
+    const unsigned char* p = l.cur;
+    for (; p < l.fin && estBlanc(*p); ++p)
+        if (*p == '\n') ++l.ligne;
+    l.cur = p;
+    return p < l.fin;
+}
+
+// "%*c" after a surname or a city, where the byte must be the line end.
+inline bool finDeLigneAuVol(Lecteur& l) {
+    if (l.cur == l.fin || *l.cur != '\n') return false;
+    ++l.cur;
+    ++l.ligne;
+    return true;
+}
+
+// "%*c", on a byte at hand.
+inline bool octetAuVol(Lecteur& l) {
+    if (l.cur == l.fin) return false;
+    prendre(l);
+    return true;
+}
+
+// "%d" on at most nine digits (no overflow possible), then white space.
+inline bool entierRapide(Lecteur& l, int& valeur) {
+    const unsigned char* p = l.cur;
+    const unsigned char* const fin = l.fin;
+    if (p == fin) return false;
+    const bool negatif = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const unsigned char* const debut = p;
+    int v = 0;
+    for (; p < fin && estChiffre(*p) && p - debut < 9; ++p) v = v * 10 + (*p - '0');
+    if (p == debut || p == fin || !estBlanc(*p)) return false;
+    valeur = negatif ? -v : v;
+    l.cur = p;
+    return true;
+}
+
+// Powers of ten that a float holds exactly (5^10 < 2^24).
+inline constexpr float PUISSANCES_DE_DIX[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// "%f" on digits with an optional point, then white space, when the digits
+// without the point make an integer m below 2^24 and there are at most ten
+// decimals. Then m and 10^k are exact floats and one IEEE division gives the
+// float nearest m / 10^k, which is what the full conversion returns.
+inline bool reelRapide(Lecteur& l, float& valeur) {
+    const unsigned char* p = l.cur;
+    const unsigned char* const fin = l.fin;
+    if (p == fin) return false;
+    const bool negatif = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    uint32_t m = 0;
+    int chiffres = 0, decimales = 0;
+    constexpr uint32_t LIMITE = UINT32_C(1) << 24;
+    for (; p < fin && estChiffre(*p); ++p, ++chiffres) {
+        m = m * 10 + (*p - '0');
+        if (m > LIMITE) return false;
+    }
+    if (p < fin && *p == '.') {
+        for (++p; p < fin && estChiffre(*p); ++p, ++chiffres, ++decimales) {
+            m = m * 10 + (*p - '0');
+            if (m > LIMITE || decimales == 10) return false;
+        }
+    }
+    if (chiffres == 0 || p == fin || !estBlanc(*p)) return false;
+    const float v = static_cast<float>(m) / PUISSANCES_DE_DIX[decimales];
+    valeur = negatif ? -v : v;
+    l.cur = p;
+    return true;
+}
+
+// Eight bytes at a time over the 24 bytes from `p` (there must be 24):
+// (x - k * 0x01..) & ~x & 0x80.. marks the bytes below k, the lowest mark
+// being exact (a borrow only spoils the bytes above a true mark).
+constexpr size_t FENETRE = 24;
+constexpr uint64_t UNS = 0x0101010101010101ULL, HAUTS = 0x8080808080808080ULL;
+
+inline uint64_t sousLe(uint64_t x, unsigned k) { return (x - UNS * k) & ~x & HAUTS; }
+
+// The place of the first byte below 33 (space, and the control codes, the
+// other white space among them) in the window, or FENETRE.
+inline size_t premierSousEspace(const unsigned char* p) {
+    for (size_t i = 0; i < FENETRE; i += 8) {
+        uint64_t x;
+        memcpy(&x, p + i, sizeof x);
+        if (const uint64_t m = sousLe(x, 33)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+    }
+    return FENETRE;
+}
+
+// The place of the first line feed or zero byte in the window, or FENETRE.
+inline size_t premiereFinDeLigne(const unsigned char* p) {
+    for (size_t i = 0; i < FENETRE; i += 8) {
+        uint64_t x;
+        memcpy(&x, p + i, sizeof x);
+        if (const uint64_t m = sousLe(x, 1) | sousLe(x ^ (UNS * '\n'), 1))
+            return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+    }
+    return FENETRE;
+}
+
+// "%s" on a word of at most 19 bytes with white space after it. A zero
+// byte, or any other control code, is left to the full directive.
+inline bool motRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
+    const unsigned char* const debut = l.cur;
+    size_t n;
+    if (l.fin - debut >= static_cast<long>(FENETRE)) {
+        n = premierSousEspace(debut);
+        if (n >= TAILLE_TEXTE) return false;
+    } else {
+        const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
+        const unsigned char* p = debut;
+        while (p < fin && *p != '\0' && !estBlanc(*p)) ++p;
+        if (p == fin) return false;
+        n = static_cast<size_t>(p - debut);
+    }
+    if (n == 0 || !estBlanc(debut[n])) return false;
+    memcpy(champ, debut, n);
+    champ[n] = '\0';
+    l.cur = debut + n;
+    return true;
+}
+
+// A line read of at most 19 bytes ended by a line feed. A zero byte is left
+// to the full directive.
+inline bool ligneRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
+    const unsigned char* const debut = l.cur;
+    size_t n;
+    if (l.fin - debut >= static_cast<long>(FENETRE)) {
+        n = premiereFinDeLigne(debut);
+        if (n >= TAILLE_TEXTE) return false;
+    } else {
+        const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
+        const unsigned char* p = debut;
+        while (p < fin && *p != '\n' && *p != '\0') ++p;
+        if (p == fin) return false;
+        n = static_cast<size_t>(p - debut);
+    }
+    if (debut[n] != '\n') return false;
+    memcpy(champ, debut, n);
+    champ[n] = '\0';
+    l.cur = debut + n + 1;
+    ++l.ligne;
+    return true;
+}
 
 // ---------------------------------------------------------------- writing
 
@@ -116,3 +280,50 @@ void ecrireMoyenne(Tampon& t, float v);
 // Formats `v` as "%.2f" does on the value widened to double, into `sortie`
 // (at least 64 bytes); returns the length. Exposed for the tests.
 size_t formaterMoyenne(char* sortie, float v);
+
+// Unchecked writes, for the record writers: they take room for a whole
+// record with `place`, put the fields with the functions below, each of
+// which returns the end of what it put, and end with `conclure`.
+
+// Room for `n` bytes (n <= CAPACITE): where they go.
+inline char* place(Tampon& t, size_t n) {
+    reserver(t, n);
+    return t.octets + t.taille;
+}
+
+// The bytes up to `fin` are written.
+inline void conclure(Tampon& t, char* fin) { t.taille = static_cast<size_t>(fin - t.octets); }
+
+// Room that the functions below may use: a text field, a "%d", a "%.2f".
+constexpr size_t PLACE_TEXTE = TAILLE_TEXTE;
+constexpr size_t PLACE_ENTIER = 12;
+constexpr size_t PLACE_MOYENNE = 64;
+
+// Length of a text field: the bytes before its zero byte, at most 19.
+inline size_t longueurTexte(const char* texte) {
+    // Eight bytes at a time, as premierSousEspace does, marking zero bytes.
+    for (size_t i = 0; i < 16; i += 8) {
+        uint64_t x;
+        memcpy(&x, texte + i, 8);
+        const uint64_t zeros = sousLe(x, 1);
+        if (zeros != 0) return i + static_cast<size_t>(__builtin_ctzll(zeros)) / 8;
+    }
+    for (size_t i = 16; i < TAILLE_TEXTE - 1; ++i)
+        if (texte[i] == '\0') return i;
+    return TAILLE_TEXTE - 1;
+}
+
+inline char* poserOctet(char* p, char c) {
+    *p = c;
+    return p + 1;
+}
+
+// "%s" of a text field; copies the whole field, so PLACE_TEXTE bytes of room.
+inline char* poserTexte(char* p, const char* texte) {
+    memcpy(p, texte, TAILLE_TEXTE);
+    return p + longueurTexte(texte);
+}
+
+inline char* poserEntier(char* p, int v) { return std::to_chars(p, p + PLACE_ENTIER, v).ptr; }
+
+inline char* poserMoyenne(char* p, float v) { return p + formaterMoyenne(p, v); }

@@ -2,12 +2,12 @@
 //
 // tpart2 runs with the panne_malloc shim preloaded (tests/panne), which
 // refuses the Nth allocation made once part2.don is open for reading, for
-// N = 1, 2, ... until a run makes fewer than N. A refusal the program's own
-// code meets must end the run with "pb malloc" and status 255, nothing
-// printed after it, part2.don byte for byte as it was and no temporary file.
-// A refusal inside a library may instead be absorbed (stdio then reads
-// unbuffered); the run must then be exactly the undisturbed one. Never a
-// crash, never a half-written file.
+// N = 1, 2, ... until a run makes fewer than N. A refusal must end the run
+// with "pb malloc" and status 255, nothing printed after it, part2.don byte
+// for byte as it was and no temporary file; or be absorbed (stdio then
+// reads unbuffered; the loader's sort falls back to sorting by the links
+// when its arrays cannot be had), and the run must then be exactly the
+// undisturbed one. Never a crash, never a half-written file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,10 +100,11 @@ TEST(PanneMemoire, ChaqueAllocationRefuseeLaisseLeFichierIntact) {
             }
             ASSERT_EQ(r.erreurs.rfind(injection, 0), 0u) << "unexpected on standard error:\n" << r.erreurs;
             ASSERT_EQ(r.erreurs.find('\n'), r.erreurs.size() - 1) << "more than the shim's line:\n" << r.erreurs;
-            if (r.erreurs.find("(programme)") != std::string::npos || finitPar(r.sortie, "pb malloc")) {
+            if (finitPar(r.sortie, "pb malloc")) {
                 verifierPbMalloc(r, normal, ancien, fichier);
             } else {
-                // Absorbed inside a library: the run must be the undisturbed one.
+                // Absorbed, inside a library or by the sort, which then sorts
+                // by the links: the run must be the undisturbed one.
                 EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
                 EXPECT_EQ(r.statut, normal.statut);
                 EXPECT_TRUE(memesOctets(lireFichier(fichier), nouveau));

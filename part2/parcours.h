@@ -1,0 +1,74 @@
+// parcours.h - walking a register in surname order without waiting on memory.
+// Internal to the module.
+#pragma once
+
+#include <cstdint>
+
+#include "part2.h"
+#include "texte.h"
+
+// Sorts a register that the loader has just built, as TrierListeCandidat
+// does, and moves the records between its nodes so that the nodes lie in
+// memory in list order; returns the head. Only for a list whose nodes no one
+// else points at: a node may come out holding another candidate.
+ListeCandidat TrierEtRangerCandidats(ListeCandidat l);
+
+// The listing of one candidate node, as AffListeCandidat prints it: its
+// record, "whybitch" when it has no choices, then its choices.
+void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m);
+
+// What the check pass does after loading a register read whole: prints it
+// as AffListeCandidat does, then the line `apres`, then saves it as Save
+// does, with the same messages and exits; in one walk of the register.
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres);
+
+// A hint to bring the line at address `a` into the cache. g++ 12 at -O2
+// drops __builtin_prefetch whose address is loaded from memory inside a
+// loop like the walks below (its dead code pass takes the hint for
+// nothing), so on x86 the instruction is written out.
+inline void prechargerLigne(uintptr_t a) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)" : : "r"(a));
+#else
+    __builtin_prefetch(reinterpret_cast<const void*>(a));
+#endif
+}
+
+// A hint to bring the bytes [debut, debut + n) into the cache. Addresses are
+// plain numbers here: the range may start at no node at all.
+inline void precharger(uintptr_t debut, uintptr_t n) {
+    const uintptr_t fin = debut + n - 1;
+    for (uintptr_t a = debut; a < fin; a += 64) prechargerLigne(a);
+    prechargerLigne(fin);  // the loop may stop one line short of the end
+}
+
+// What a walk will read of node `m`: its choices (the loader allocates a
+// candidate's choices one after the other, in list order). Reads `m`
+// itself: the loader leaves the candidate nodes in memory order, where the
+// processor's own prefetching serves them.
+inline void prechargerNoeud(const MaillonCandidat* m) {
+    if (m->cand.choix != nullptr) {
+        const int nombre = m->cand.nbChoix < 1 ? 1 : m->cand.nbChoix > 8 ? 8 : m->cand.nbChoix;
+        precharger(reinterpret_cast<uintptr_t>(m->cand.choix), static_cast<uintptr_t>(nombre) * sizeof(MaillonChoix));
+    }
+}
+
+// A scout that goes AVANCE nodes ahead of a walk over a register and asks
+// for what those nodes hold. The choices of a candidate lie wherever the
+// file put them, so without it each step would wait for memory; with it the
+// waits overlap. Hints only: they change nothing and cannot fault.
+struct Eclaireur {
+    static constexpr int AVANCE = 16;
+    const MaillonCandidat* devant = nullptr;
+};
+
+inline void avancer(Eclaireur& e) {
+    if (e.devant == nullptr) return;
+    prechargerNoeud(e.devant);
+    e.devant = e.devant->suiv;
+}
+
+inline void partir(Eclaireur& e, const MaillonCandidat* l) {
+    e.devant = l;
+    for (int i = 0; i < Eclaireur::AVANCE; ++i) avancer(e);
+}
