@@ -31,5 +31,11 @@ void testchgt() {
     }
     // AffListeCandidat, the line "apres affichage", then Save, in one walk.
     AfficherEtSauver(l, n, "apres affichage");
+    // The register ends with the process, which hands its blocks back
+    // whole: giving back a million nodes one by one would cost a tenth of
+    // the run. Where each node is its own heap chunk it is freed, so that a
+    // leak still shows.
+#ifdef PART2_NOEUD_PAR_NOEUD
     LibererListeCandidat(l);
+#endif
 }

@@ -20,14 +20,7 @@ namespace {
 // register of millions of nodes then costs little more than its records.
 // Freed nodes are reused; when no node of a kind is alive any more, its
 // blocks go back to the heap. Sanitizer builds take one heap chunk per node
-// so that every misuse of a node is caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define PART2_NOEUD_PAR_NOEUD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PART2_NOEUD_PAR_NOEUD 1
-#endif
-#endif
+// (PART2_NOEUD_PAR_NOEUD) so that every misuse of a node is caught.
 
 template <class Maillon>
 struct Reserve {

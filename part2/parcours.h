@@ -7,6 +7,16 @@
 #include "part2.h"
 #include "texte.h"
 
+// Under AddressSanitizer every node is a heap chunk of its own, so that a
+// misuse of a node or a leak shows; otherwise nodes come from blocks.
+#if defined(__SANITIZE_ADDRESS__)
+#define PART2_NOEUD_PAR_NOEUD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PART2_NOEUD_PAR_NOEUD 1
+#endif
+#endif
+
 // Sorts a register that the loader has just built, as TrierListeCandidat
 // does, and moves the records between its nodes so that the nodes lie in
 // memory in list order; returns the head. Only for a list whose nodes no one

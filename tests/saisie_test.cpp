@@ -52,7 +52,10 @@ std::string decrire(const Candidat& c) {
     std::string s = std::to_string(c.numero) + "|" + c.nom + "|" + c.prenom + "|" + nombre(c.moyMaths) +
                     "|" + nombre(c.moyFrancais) + "|" + nombre(c.moyAnglais) + "|" +
                     nombre(c.moySpecialite) + "|" + std::to_string(c.nbChoix) + " [";
-    for (ListeChoix m = c.choix; m != nullptr; m = m->suiv) s += (m == c.choix ? "" : " ") + decrire(m->ch);
+    for (ListeChoix m = c.choix; m != nullptr; m = m->suiv) {
+        if (m != c.choix) s += ' ';
+        s += decrire(m->ch);
+    }
     return s + "]";
 }
 
