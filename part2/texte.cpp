@@ -212,13 +212,13 @@ Lu lireReel(Lecteur& l, float& valeur, bool virgule) {
     return Lu::ok;
 }
 
-Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
-    sauterBlancs(l);
-    if (motRapide(l, champ)) return Lu::ok;
-    int c = regarder(l);
-    if (c < 0) return finOuErreur(l);
+namespace {
+
+// Takes bytes into `champ` up to the byte that ends the field, which stays
+// unread: any white space for a word, the line feed for a line.
+Lu prendreChamp(Lecteur& l, char (&champ)[TAILLE_TEXTE], bool mot) {
     size_t n = 0;
-    for (; c >= 0 && !estBlanc(c); c = regarder(l)) {
+    for (int c = regarder(l); c >= 0 && (mot ? !estBlanc(c) : c != '\n'); c = regarder(l)) {
         if (c == '\0') return Lu::invalide;  // would cut the text short when written
         if (n == TAILLE_TEXTE - 1) {
             champ[n] = '\0';
@@ -231,23 +231,21 @@ Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
     return l.erreurES ? Lu::erreurES : Lu::ok;
 }
 
+}  // namespace
+
+Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
+    sauterBlancs(l);
+    if (motRapide(l, champ)) return Lu::ok;
+    if (regarder(l) < 0) return finOuErreur(l);
+    return prendreChamp(l, champ, true);
+}
+
 Lu lireLigne(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
     if (ligneRapide(l, champ)) return Lu::ok;
-    int c = regarder(l);
-    if (c < 0) return finOuErreur(l);
-    size_t n = 0;
-    for (; c >= 0 && c != '\n'; c = regarder(l)) {
-        if (c == '\0') return Lu::invalide;
-        if (n == TAILLE_TEXTE - 1) {
-            champ[n] = '\0';
-            return Lu::tropLong;
-        }
-        champ[n++] = static_cast<char>(c);
-        prendre(l);
-    }
-    champ[n] = '\0';
-    if (c == '\n') prendre(l);
-    return l.erreurES ? Lu::erreurES : Lu::ok;
+    if (regarder(l) < 0) return finOuErreur(l);
+    const Lu lu = prendreChamp(l, champ, false);
+    if (lu == Lu::ok && regarder(l) == '\n') prendre(l);
+    return lu;
 }
 
 // ---------------------------------------------------------------- writing
