@@ -238,6 +238,23 @@ MaillonChoix* demanderChoixDe(Lecteur& l, const Candidat& c, const char* questio
     return m;
 }
 
+// Asks for a candidate by number, then for one of its choices by
+// department; the candidate in `m`. Null when either is not found or the
+// input ends.
+MaillonChoix* demanderChoixExistant(Lecteur& l, ListeCandidat liste, const char* question,
+                                    MaillonCandidat*& m) {
+    m = demanderCandidat(l, liste);
+    return m != nullptr ? demanderChoixDe(l, m->cand, question) : nullptr;
+}
+
+// After a change to the choices of `c`: the count follows the list, and the
+// whole register is shown. Always true: the register changed.
+bool conclureChangement(Candidat& c, ListeCandidat liste) {
+    recompterChoix(c);
+    AffListeCandidat(liste);
+    return true;
+}
+
 // Entry 1 of the submenu: a new choice first in the list of a candidate
 // found by surname.
 bool ajouterChoix(Lecteur& l, ListeCandidat liste) {
@@ -252,35 +269,27 @@ bool ajouterChoix(Lecteur& l, ListeCandidat liste) {
     Choix ch;
     if (!saisirChoixEnregistrable(l, ch)) return false;
     m->cand.choix = InsertTC(m->cand.choix, ch);
-    recompterChoix(m->cand);
-    AffListeCandidat(liste);
-    return true;
+    return conclureChangement(m->cand, liste);
 }
 
 // Entry 2: a new choice in the place of one of the candidate's choices.
 bool modifierChoix(Lecteur& l, ListeCandidat liste) {
-    MaillonCandidat* m = demanderCandidat(l, liste);
-    if (m == nullptr) return false;
-    MaillonChoix* ancien = demanderChoixDe(l, m->cand, QUESTION_A_MODIFIER);
+    MaillonCandidat* m = nullptr;
+    MaillonChoix* ancien = demanderChoixExistant(l, liste, QUESTION_A_MODIFIER, m);
     if (ancien == nullptr) return false;
     Choix nouveau;
     if (!saisirChoixEnregistrable(l, nouveau)) return false;
     ancien->ch = nouveau;
-    recompterChoix(m->cand);
-    AffListeCandidat(liste);
-    return true;
+    return conclureChangement(m->cand, liste);
 }
 
 // Entry 3: removes one of the candidate's choices.
 bool supprimerChoix(Lecteur& l, ListeCandidat liste) {
-    MaillonCandidat* m = demanderCandidat(l, liste);
-    if (m == nullptr) return false;
-    MaillonChoix* ancien = demanderChoixDe(l, m->cand, QUESTION_A_SUPPRIMER);
+    MaillonCandidat* m = nullptr;
+    MaillonChoix* ancien = demanderChoixExistant(l, liste, QUESTION_A_SUPPRIMER, m);
     if (ancien == nullptr) return false;
     m->cand.choix = SupprimerChoix(m->cand.choix, ancien);
-    recompterChoix(m->cand);
-    AffListeCandidat(liste);
-    return true;
+    return conclureChangement(m->cand, liste);
 }
 
 // One dialogue; true when it changed the register.
