@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "part2/parcours.h"
@@ -79,18 +80,32 @@ void BM_Tri(benchmark::State& etat) {
     finir(etat, nombre);
 }
 
+// Standard output goes to /dev/null while it lives, so that the timings
+// are of the formatting, not of a terminal.
+struct SortieVersNul {
+    int sauvegarde;
+    SortieVersNul() {
+        fflush(stdout);
+        sauvegarde = dup(1);
+        const int nul = open("/dev/null", O_WRONLY);
+        dup2(nul, 1);
+        close(nul);
+    }
+    ~SortieVersNul() {
+        fflush(stdout);
+        dup2(sauvegarde, 1);
+        close(sauvegarde);
+    }
+};
+
 // The console listing, standard output sent to /dev/null.
 void BM_Listing(benchmark::State& etat) {
     const long nombre = etat.range(0);
     ListeCandidat l = charger(registre(nombre));
-    fflush(stdout);
-    const int sauvegarde = dup(1);
-    FILE* nul = freopen("/dev/null", "w", stdout);
-    for (auto _ : etat) AffListeCandidat(l);
-    fflush(stdout);
-    dup2(sauvegarde, 1);
-    close(sauvegarde);
-    (void)nul;
+    {
+        SortieVersNul nul;
+        for (auto _ : etat) AffListeCandidat(l);
+    }
     LibererListeCandidat(l);
     finir(etat, nombre);
 }
@@ -120,14 +135,10 @@ void BM_Save(benchmark::State& etat) {
 void BM_AfficherEtSauver(benchmark::State& etat) {
     const long nombre = etat.range(0);
     ListeCandidat l = charger(registre(nombre));
-    fflush(stdout);
-    const int sauvegarde = dup(1);
-    FILE* nul = freopen("/dev/null", "w", stdout);
-    for (auto _ : etat) AfficherEtSauver(l, static_cast<int>(nombre), "apres affichage");
-    fflush(stdout);
-    dup2(sauvegarde, 1);
-    close(sauvegarde);
-    (void)nul;
+    {
+        SortieVersNul nul;
+        for (auto _ : etat) AfficherEtSauver(l, static_cast<int>(nombre), "apres affichage");
+    }
     LibererListeCandidat(l);
     finir(etat, nombre);
 }
