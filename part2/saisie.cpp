@@ -315,25 +315,26 @@ bool dialoguer(Lecteur& l, ListeCandidat liste) {
 
 }  // namespace
 
-Candidat lireCandidat(bool* complet) {
+namespace {
+
+// Runs a form on standard input; `*complet`, when given, tells whether every
+// field was typed before the end of input.
+template <class Fiche>
+Fiche remplir(bool (*saisir)(Lecteur&, Fiche&), bool* complet) {
     Lecteur l;
     ouvrirLecteur(l, stdin, false);
-    Candidat c;
-    bool ok = saisirCandidat(l, c);
+    Fiche f;
+    const bool ok = saisir(l, f);
     fermerLecteur(l);
     if (complet != nullptr) *complet = ok;
-    return c;
+    return f;
 }
 
-Choix lirechx(bool* complet) {
-    Lecteur l;
-    ouvrirLecteur(l, stdin, false);
-    Choix c;
-    bool ok = saisirChoix(l, c);
-    fermerLecteur(l);
-    if (complet != nullptr) *complet = ok;
-    return c;
-}
+}  // namespace
+
+Candidat lireCandidat(bool* complet) { return remplir(saisirCandidat, complet); }
+
+Choix lirechx(bool* complet) { return remplir(saisirChoix, complet); }
 
 void test(ListeCandidat& l, bool* modifie) {
     Lecteur lecteur;

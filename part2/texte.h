@@ -198,50 +198,34 @@ inline size_t premiereFinDeLigne(const unsigned char* p) {
     return FENETRE;
 }
 
-// "%s" on a word of at most 19 bytes with white space after it. A zero
-// byte, or any other control code, is left to the full directive.
-inline bool motRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
+// A field of at most 19 bytes within the bytes at hand: with `MOT`, a word
+// ("%s") with white space after it, which stays unread; otherwise a line
+// read, whose line feed is taken. A zero byte, or in a word any other
+// control code, is left to the full directive.
+template <bool MOT>
+inline bool champRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
     const unsigned char* const debut = l.cur;
     size_t n;
     if (l.fin - debut >= static_cast<long>(FENETRE)) {
-        n = premierSousEspace(debut);
+        n = MOT ? premierSousEspace(debut) : premiereFinDeLigne(debut);
         if (n >= TAILLE_TEXTE) return false;
     } else {
         const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
         const unsigned char* p = debut;
-        while (p < fin && *p != '\0' && !estBlanc(*p)) ++p;
+        while (p < fin && *p != '\0' && (MOT ? !estBlanc(*p) : *p != '\n')) ++p;
         if (p == fin) return false;
         n = static_cast<size_t>(p - debut);
     }
-    if (n == 0 || !estBlanc(debut[n])) return false;
+    if (MOT ? n == 0 || !estBlanc(debut[n]) : debut[n] != '\n') return false;
     memcpy(champ, debut, n);
     champ[n] = '\0';
     l.cur = debut + n;
+    if (!MOT) prendre(l);
     return true;
 }
 
-// A line read of at most 19 bytes ended by a line feed. A zero byte is left
-// to the full directive.
-inline bool ligneRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
-    const unsigned char* const debut = l.cur;
-    size_t n;
-    if (l.fin - debut >= static_cast<long>(FENETRE)) {
-        n = premiereFinDeLigne(debut);
-        if (n >= TAILLE_TEXTE) return false;
-    } else {
-        const unsigned char* const fin = std::min(l.fin, debut + TAILLE_TEXTE);
-        const unsigned char* p = debut;
-        while (p < fin && *p != '\n' && *p != '\0') ++p;
-        if (p == fin) return false;
-        n = static_cast<size_t>(p - debut);
-    }
-    if (debut[n] != '\n') return false;
-    memcpy(champ, debut, n);
-    champ[n] = '\0';
-    l.cur = debut + n + 1;
-    ++l.ligne;
-    return true;
-}
+inline bool motRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) { return champRapide<true>(l, champ); }
+inline bool ligneRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) { return champRapide<false>(l, champ); }
 
 // ---------------------------------------------------------------- writing
 
