@@ -13,7 +13,7 @@
 #include "registre.h"
 
 int main(int argc, char** argv) {
-    Ordre ordre;
+    OrdreFichier ordre;
     char* fin = nullptr;
     long nombre = argc >= 4 ? strtol(argv[1], &fin, 10) : -1;
     if (argc < 4 || argc > 5 || *fin != '\0' || nombre < 0 || nombre > 100000000 ||

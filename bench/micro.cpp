@@ -24,7 +24,7 @@ const std::string& registre(long nombre) {
     static std::map<long, std::string> faits;
     auto it = faits.find(nombre);
     if (it == faits.end())
-        it = faits.emplace(nombre, genererRegistre(std::labs(nombre), nombre < 0 ? Ordre::trie : Ordre::aleatoire, 1)).first;
+        it = faits.emplace(nombre, genererRegistre(std::labs(nombre), nombre < 0 ? OrdreFichier::trie : OrdreFichier::aleatoire, 1)).first;
     return it->second;
 }
 

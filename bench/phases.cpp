@@ -26,13 +26,14 @@ int main() {
     }
     int n = 0;
     ErreurChargement erreur;
-    ListeCandidat l = Chargementlistecandidat(f, nullptr, n, &erreur);
+    Ordre ordre;
+    ListeCandidat l = chargerRegistre(f, n, &erreur, &ordre);
     const double t1 = maintenant();
     if (erreur.presente) {
         fprintf(stderr, "ligne %ld : %s\n", erreur.ligne, erreur.motif);
         return 1;
     }
-    AfficherEtSauver(l, n, "apres affichage");
+    AfficherEtSauver(l, n, "apres affichage", &ordre);
     fflush(stdout);
     const double t2 = maintenant();
     fprintf(stderr, "load %.3f s, listing and save %.3f s\n", t1 - t0, t2 - t1);

@@ -129,15 +129,15 @@ bool avantDepartement(const ChoixGenere& a, const ChoixGenere& b) {
 
 }  // namespace
 
-bool lireOrdre(const char* texte, Ordre& ordre) {
-    if (strcmp(texte, "random") == 0) ordre = Ordre::aleatoire;
-    else if (strcmp(texte, "sorted") == 0) ordre = Ordre::trie;
-    else if (strcmp(texte, "reverse") == 0) ordre = Ordre::inverse;
+bool lireOrdre(const char* texte, OrdreFichier& ordre) {
+    if (strcmp(texte, "random") == 0) ordre = OrdreFichier::aleatoire;
+    else if (strcmp(texte, "sorted") == 0) ordre = OrdreFichier::trie;
+    else if (strcmp(texte, "reverse") == 0) ordre = OrdreFichier::inverse;
     else return false;
     return true;
 }
 
-std::string genererRegistre(long nombre, Ordre ordre, uint64_t graine, long* choix) {
+std::string genererRegistre(long nombre, OrdreFichier ordre, uint64_t graine, long* choix) {
     Hasard h{graine};
     // About one distinct surname for every four candidates, at least a few.
     const uint32_t pool = static_cast<uint32_t>(std::max<long>(16, nombre / 4));
@@ -145,12 +145,12 @@ std::string genererRegistre(long nombre, Ordre ordre, uint64_t graine, long* cho
     candidats.reserve(static_cast<size_t>(nombre));
     for (long i = 0; i < nombre; ++i)
         candidats.push_back(candidatAuHasard(h, static_cast<int>(100000 + h.jusqua(9900000)), pool));
-    if (ordre != Ordre::aleatoire) {
+    if (ordre != OrdreFichier::aleatoire) {
         std::stable_sort(candidats.begin(), candidats.end(), avantNom);
         for (CandidatGenere& c : candidats)
             std::stable_sort(c.choix.begin(), c.choix.end(), avantDepartement);
     }
-    if (ordre == Ordre::inverse) {
+    if (ordre == OrdreFichier::inverse) {
         std::reverse(candidats.begin(), candidats.end());
         for (CandidatGenere& c : candidats) std::reverse(c.choix.begin(), c.choix.end());
     }

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-enum class Ordre { aleatoire, trie, inverse };
+enum class OrdreFichier { aleatoire, trie, inverse };
 
 // Parses "random", "sorted" or "reverse"; false for anything else.
-bool lireOrdre(const char* texte, Ordre& ordre);
+bool lireOrdre(const char* texte, OrdreFichier& ordre);
 
 // The text of a register of `nombre` candidates in the writer's layout:
 // 0 to 6 choices each, surnames drawn from a shared pool, first names and
 // departments with spaces, averages with two decimals. `trie` gives the file
 // the check pass writes; `inverse` the same blocks from last to first.
 // `choix`, when given, receives the number of choice blocks.
-std::string genererRegistre(long nombre, Ordre ordre, uint64_t graine, long* choix = nullptr);
+std::string genererRegistre(long nombre, OrdreFichier ordre, uint64_t graine, long* choix = nullptr);

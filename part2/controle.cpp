@@ -19,18 +19,21 @@ void testchgt() {
     }
     puts("apres ouverture");
     ErreurChargement erreur;
-    l = Chargementlistecandidat(f, l, n, &erreur);
+    Ordre ordre;  // the nodes in list order, for a walk on several threads
+    l = chargerRegistre(f, n, &erreur, &ordre);
     puts("apres chargement");
     if (erreur.presente) {
         AffListeCandidat(l);
         puts("apres affichage");
         // Rewriting a file that was not read whole would lose what was not read.
         AfficherErreurChargement(erreur);
+        libererOrdre(ordre);
         LibererListeCandidat(l);
         exit(-1);
     }
     // AffListeCandidat, the line "apres affichage", then Save, in one walk.
-    AfficherEtSauver(l, n, "apres affichage");
+    AfficherEtSauver(l, n, "apres affichage", &ordre);
+    libererOrdre(ordre);
     // The register ends with the process, which hands its blocks back
     // whole: giving back a million nodes one by one would cost a tenth of
     // the run. Where each node is its own heap chunk it is freed, so that a

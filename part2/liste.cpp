@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "parallele.h"
 #include "parcours.h"
 #include "part2.h"
 #include "texte.h"
@@ -145,17 +146,15 @@ Maillon* trier(Maillon* l) {
     return resultat;
 }
 
-// ---------------------------------------------------------------- arranging
+// ---------------------------------------------------------------- sorting a loaded register
 //
-// A loaded register sorted by its links lies in memory in file order, so
-// every later walk in surname order (listing, writer, release) jumps across
-// the whole heap and waits on memory at each node; sorting by links does the
-// same at every merge. A freshly loaded register is instead sorted as an
-// array of keys, then its records are moved between its own nodes so that
-// the i-th node in memory holds the i-th candidate: the walks then read
-// memory straight through. The nodes that the loader allocated lie in a few
-// runs of consecutive nodes (the pool's blocks); a node's place is its rank
-// in file order, found through those runs.
+// A register sorted by its links lies in memory in file order, so every
+// merge of a list sort jumps across the whole heap and waits on memory. A
+// freshly loaded register is instead sorted as an array of keys, cut by the
+// first two bytes of the surname into buckets that threads sort side by
+// side, then relinked in that order. The nodes that the loader allocated lie
+// in a few runs of consecutive nodes (the pool's blocks); a node's place is
+// its rank in file order, found through those runs.
 
 struct Troncon {
     MaillonCandidat* debut;  // first node of the run
@@ -231,63 +230,23 @@ void departagerLongs(Cle* cles, size_t nombre, const Places& p) {
     }
 }
 
-// Gives place `k` the record of place `cles[k].place`, for every k, by
-// following each cycle of the permutation once; a place done is marked by
-// cles[k].place == k. Links are rebuilt afterwards.
-void ranger(Cle* cles, size_t nombre, const Places& p) {
-    for (size_t k = 0; k < nombre; ++k) {
-        if (cles[k].place == k) continue;
-        const Candidat enMain = noeudA(p, k)->cand;
-        size_t ici = k;
-        for (;;) {
-            const size_t source = cles[ici].place;
-            cles[ici].place = static_cast<uint32_t>(ici);
-            if (source == k) {
-                noeudA(p, ici)->cand = enMain;
-                break;
-            }
-            noeudA(p, ici)->cand = noeudA(p, source)->cand;
-            ici = source;
-        }
-    }
-}
-
-// The same by exchanges, with `envers[j]` the place that wants the record
-// now at j. Each step's addresses come from the arrays, not from the step
-// before, so the processor overlaps the steps' cache misses, where the
-// cycles above wait for each one in turn.
-void rangerParEchanges(Cle* cles, uint32_t* envers, size_t nombre, const Places& p) {
-    for (size_t k = 0; k < nombre; ++k) envers[cles[k].place] = static_cast<uint32_t>(k);
-    constexpr size_t AVANCE = 16;
-    for (size_t k = 0; k < nombre; ++k) {
-        if (k + AVANCE < nombre) {
-            // What step k + AVANCE will touch, asked for now; a hint, so
-            // that a place changed in between does no harm.
-            const uint32_t plusTard = cles[k + AVANCE].place;
-            precharger(reinterpret_cast<uintptr_t>(noeudA(p, plusTard)), sizeof(MaillonCandidat));
-            prechargerLigne(reinterpret_cast<uintptr_t>(&envers[plusTard]));
-            prechargerLigne(reinterpret_cast<uintptr_t>(&cles[envers[k + AVANCE]]));
-        }
-        const uint32_t source = cles[k].place;
-        if (source == k) continue;
-        // The record that k wants comes to k; the one k held goes to
-        // `source`, for the place that wants it.
-        std::swap(noeudA(p, k)->cand, noeudA(p, source)->cand);
-        const uint32_t demandeur = envers[k];
-        cles[demandeur].place = source;
-        envers[source] = demandeur;
-    }
+// The bucket of a surname: its first two bytes, which are the top of its key.
+constexpr size_t SEAUX = 65536;
+size_t seauDe(const char* nom) {
+    return static_cast<size_t>(static_cast<unsigned char>(nom[0])) << 8 |
+           (nom[0] != '\0' ? static_cast<unsigned char>(nom[1]) : 0);
 }
 
 // Below this, the list sort is as fast and needs no array.
-constexpr size_t MIN_RANGEMENT = 256;
+constexpr size_t MIN_CLES = 256;
 
-// Counts the nodes of `l` and the runs of consecutive nodes; false when the
-// list is already sorted (nothing to do).
-bool mesurer(ListeCandidat l, size_t& nombre, size_t& troncons) {
+// Counts the nodes of `l`, the runs of consecutive nodes and the surnames
+// of each bucket; false when the list is already sorted.
+bool mesurer(ListeCandidat l, size_t& nombre, size_t& troncons, uint32_t* comptes) {
     nombre = troncons = 0;
     bool enOrdre = true;
     for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++nombre) {
+        ++comptes[seauDe(m->cand.nom)];
         if (m->suiv != nullptr) {
             if (enOrdre && avant(m->suiv, m)) enOrdre = false;
             if (m->suiv != m + 1) ++troncons;
@@ -298,45 +257,129 @@ bool mesurer(ListeCandidat l, size_t& nombre, size_t& troncons) {
     return !enOrdre;
 }
 
-}  // namespace
-
-ListeCandidat TrierEtRangerCandidats(ListeCandidat l) {
-    size_t nombre = 0, troncons = 0;
-    if (!mesurer(l, nombre, troncons)) return l;
-    // A register spread over many runs, or too big for 32-bit places, is
-    // sorted by its links: still right, only slower.
-    if (nombre < MIN_RANGEMENT || troncons > nombre / 64 || nombre > UINT32_MAX) return trier(l);
-    Places p;
-    p.troncons = static_cast<Troncon*>(malloc(troncons * sizeof(Troncon)));
-    Cle* cles = static_cast<Cle*>(malloc(nombre * sizeof(Cle)));
-    if (p.troncons == nullptr || cles == nullptr) {
-        free(p.troncons);
-        free(cles);
-        return trier(l);
+// The keys of `l`, each put in its bucket (`comptes` turns from the bucket
+// sizes into their ends), and the runs of its nodes.
+void poserCles(ListeCandidat l, Cle* cles, uint32_t* comptes, Places& p) {
+    uint32_t debut = 0;
+    for (size_t s = 0; s < SEAUX; ++s) {
+        const uint32_t taille = comptes[s];
+        comptes[s] = debut;
+        debut += taille;
     }
-    size_t j = 0;
+    uint32_t j = 0;
     MaillonCandidat* precedent = nullptr;
     for (MaillonCandidat* m = l; m != nullptr; precedent = m, m = m->suiv, ++j) {
         if (precedent == nullptr || m != precedent + 1) p.troncons[p.nombreTroncons++] = {m, j};
-        cles[j] = cleDeTri(m->cand.nom, static_cast<uint32_t>(j));
+        cles[comptes[seauDe(m->cand.nom)]++] = cleDeTri(m->cand.nom, j);
     }
-    std::sort(cles, cles + nombre, avantCle);
-    departagerLongs(cles, nombre, p);
-    if (auto* envers = static_cast<uint32_t*>(malloc(nombre * sizeof(uint32_t)))) {
-        rangerParEchanges(cles, envers, nombre, p);
-        free(envers);
-    } else {
-        ranger(cles, nombre, p);
+}
+
+// Sorts each bucket; buckets are gathered into about TACHES_PAR_PROCESSEUR
+// tasks a thread, so that a thread that drew small buckets takes more.
+constexpr size_t TACHES_PAR_PROCESSEUR = 8;
+
+void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p) {
+    // Task k sorts the whole buckets in [bornes[k], bornes[k + 1]).
+    uint32_t bornes[TACHES_PAR_PROCESSEUR * PROCESSEURS_MAX + 1];
+    const size_t voulues = TACHES_PAR_PROCESSEUR * static_cast<size_t>(processeursDisponibles());
+    const size_t part = nombre / voulues + 1;
+    size_t taches = 0;
+    bornes[0] = 0;
+    for (size_t s = 0; s < SEAUX && taches + 1 < voulues; ++s)
+        if (fins[s] - bornes[taches] >= part) bornes[++taches] = fins[s];
+    if (bornes[taches] < nombre) bornes[++taches] = static_cast<uint32_t>(nombre);
+    auto trierTache = [&](size_t k) {
+        // The buckets of a task, one by one: a bucket is in its place already.
+        uint32_t a = bornes[k];
+        const uint32_t b = bornes[k + 1];
+        while (a < b) {
+            const uint32_t fin = *std::upper_bound(fins, fins + SEAUX, a);
+            std::sort(cles + a, cles + fin, avantCle);
+            departagerLongs(cles + a, fin - a, p);
+            a = fin;
+        }
+    };
+    enParallele(taches, trierTache);
+}
+
+// The nodes of `l` into `o`, by its links; `o` stays empty without memory.
+void remplirOrdre(ListeCandidat l, size_t nombre, Ordre& o) {
+    o.noeuds = static_cast<MaillonCandidat**>(malloc(nombre * sizeof(MaillonCandidat*)));
+    if (o.noeuds == nullptr) return;
+    o.nombre = nombre;
+    for (size_t i = 0; l != nullptr; l = l->suiv) o.noeuds[i++] = l;
+}
+
+// Turns the sorted keys into their nodes, in the same memory: the i-th
+// pointer takes bytes that only keys before the i-th held.
+MaillonCandidat** noeudsDesCles(Cle* cles, size_t nombre, const Places& p) {
+    char* const octets = reinterpret_cast<char*>(cles);
+    for (size_t i = 0; i < nombre; ++i) {
+        Cle c;
+        memcpy(&c, octets + i * sizeof(Cle), sizeof c);
+        MaillonCandidat* m = noeudA(p, c.place);
+        memcpy(octets + i * sizeof m, &m, sizeof m);
     }
-    free(cles);
-    for (size_t t = 0; t < p.nombreTroncons; ++t) {
-        MaillonCandidat* debut = p.troncons[t].debut;
-        const size_t longueur = (t + 1 < p.nombreTroncons ? p.troncons[t + 1].premiere : nombre) - p.troncons[t].premiere;
-        for (size_t i = 0; i + 1 < longueur; ++i) debut[i].suiv = &debut[i + 1];
-        debut[longueur - 1].suiv = t + 1 < p.nombreTroncons ? p.troncons[t + 1].debut : nullptr;
+    void* plusPetit = realloc(octets, nombre * sizeof(MaillonCandidat*));
+    return static_cast<MaillonCandidat**>(plusPetit != nullptr ? plusPetit : octets);
+}
+
+// Links the nodes in the order of the array, in slices side by side.
+void lierDansLOrdre(const Ordre& o) {
+    constexpr size_t PAR_TACHE = 16384;
+    auto lierTache = [&o](size_t k) {
+        const size_t debut = k * PAR_TACHE;
+        const size_t fin = std::min(debut + PAR_TACHE, o.nombre);
+        for (size_t i = debut; i < fin; ++i) {
+            if (i + 16 < o.nombre) prechargerLigne(reinterpret_cast<uintptr_t>(&o.noeuds[i + 16]->suiv));
+            o.noeuds[i]->suiv = i + 1 < o.nombre ? o.noeuds[i + 1] : nullptr;
+        }
+    };
+    enParallele((o.nombre + PAR_TACHE - 1) / PAR_TACHE, lierTache);
+}
+
+}  // namespace
+
+void libererOrdre(Ordre& o) {
+    free(o.noeuds);
+    o = Ordre{};
+}
+
+ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {
+    Ordre o;
+    size_t nombre = 0, troncons = 0;
+    auto* comptes = static_cast<uint32_t*>(calloc(SEAUX, sizeof(uint32_t)));
+    const bool desordre = comptes != nullptr && mesurer(l, nombre, troncons, comptes);
+    Places p;
+    Cle* cles = nullptr;
+    // A register spread over many runs (each node its own heap chunk), or
+    // too big for 32-bit places, is sorted by its links: still right, slower.
+    if (desordre && nombre >= MIN_CLES && troncons <= nombre / 64 && nombre <= UINT32_MAX) {
+        p.troncons = static_cast<Troncon*>(malloc(troncons * sizeof(Troncon)));
+        cles = static_cast<Cle*>(malloc(nombre * sizeof(Cle)));
     }
-    ListeCandidat tete = p.troncons[0].debut;
+    if (cles == nullptr || p.troncons == nullptr) {
+        free(comptes);
+        free(p.troncons);
+        free(cles);
+        if (comptes == nullptr || desordre) l = trier(l);
+        if (ordre != nullptr) {
+            size_t longueur = 0;
+            for (MaillonCandidat* m = l; m != nullptr; m = m->suiv) ++longueur;
+            if (longueur > 0) remplirOrdre(l, longueur, *ordre);
+        }
+        return l;
+    }
+    poserCles(l, cles, comptes, p);
+    trierSeaux(cles, nombre, comptes, p);
+    free(comptes);
+    o.noeuds = noeudsDesCles(cles, nombre, p);
+    o.nombre = nombre;
     free(p.troncons);
+    lierDansLOrdre(o);
+    ListeCandidat tete = o.noeuds[0];
+    if (ordre != nullptr) *ordre = o;
+    else libererOrdre(o);
     return tete;
 }
 

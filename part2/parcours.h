@@ -2,6 +2,7 @@
 // Internal to the module.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "part2.h"
@@ -17,11 +18,24 @@
 #endif
 #endif
 
+// The nodes of a register in list order, as an array: the loader makes it
+// while it sorts, so that a walk can be cut into slices that several
+// threads take at once, and can ask for nodes ahead without following links.
+struct Ordre {
+    MaillonCandidat** noeuds = nullptr;  // malloc'd; nullptr when there is none
+    size_t nombre = 0;
+};
+
+void libererOrdre(Ordre& o);
+
 // Sorts a register that the loader has just built, as TrierListeCandidat
-// does, and moves the records between its nodes so that the nodes lie in
-// memory in list order; returns the head. Only for a list whose nodes no one
-// else points at: a node may come out holding another candidate.
-ListeCandidat TrierEtRangerCandidats(ListeCandidat l);
+// does, and returns the head. When `ordre` is given, fills it with the
+// sorted nodes (it stays empty when there is no memory for it).
+ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre);
+
+// Chargementlistecandidat into an empty register, giving also the nodes
+// in list order in `*ordre`.
+ListeCandidat chargerRegistre(FILE* f, int& n, ErreurChargement* erreur, Ordre* ordre);
 
 // The listing of one candidate node, as AffListeCandidat prints it: its
 // record, "whybitch" when it has no choices, then its choices.
@@ -29,8 +43,9 @@ void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m);
 
 // What the check pass does after loading a register read whole: prints it
 // as AffListeCandidat does, then the line `apres`, then saves it as Save
-// does, with the same messages and exits; in one walk of the register.
-void AfficherEtSauver(ListeCandidat l, int n, const char* apres);
+// does, with the same messages and exits. One walk of the register, on
+// several threads when `ordre` holds its nodes.
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre = nullptr);
 
 // A hint to bring the line at address `a` into the cache. g++ 12 at -O2
 // drops __builtin_prefetch whose address is loaded from memory inside a
@@ -54,8 +69,7 @@ inline void precharger(uintptr_t debut, uintptr_t n) {
 
 // What a walk will read of node `m`: its choices (the loader allocates a
 // candidate's choices one after the other, in list order). Reads `m`
-// itself: the loader leaves the candidate nodes in memory order, where the
-// processor's own prefetching serves them.
+// itself, so `m` should have been asked for a little before.
 inline void prechargerNoeud(const MaillonCandidat* m) {
     if (m->cand.choix != nullptr) {
         const int nombre = m->cand.nbChoix < 1 ? 1 : m->cand.nbChoix > 8 ? 8 : m->cand.nbChoix;
@@ -81,4 +95,13 @@ inline void avancer(Eclaireur& e) {
 inline void partir(Eclaireur& e, const MaillonCandidat* l) {
     e.devant = l;
     for (int i = 0; i < Eclaireur::AVANCE; ++i) avancer(e);
+}
+
+// The same for a walk through an Ordre, at step `i`: the node 16 steps
+// ahead, and the choices of the one 8 steps ahead, whose node the step
+// before asked for. The addresses come from the array, not from the nodes,
+// so the waits of many steps overlap.
+inline void prechargerOrdre(const Ordre& o, size_t i) {
+    if (i + 16 < o.nombre) precharger(reinterpret_cast<uintptr_t>(o.noeuds[i + 16]), sizeof(MaillonCandidat));
+    if (i + 8 < o.nombre) prechargerNoeud(o.noeuds[i + 8]);
 }

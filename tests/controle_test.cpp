@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "outils.h"
+#include "registres.h"
 
 namespace {
 
@@ -96,6 +97,32 @@ TEST(PasseDeControleFichier, SecondePasseIdentique) {
     EXPECT_EQ(seconde.statut, 0);
     EXPECT_EQ(seconde.sortie, premiere.sortie);
     EXPECT_EQ(lireFichier(d / "part2.don"), ecrit);
+}
+
+// The sort and the walk spread over the processors; how many there are
+// changes nothing in what is printed or written.
+TEST(PasseDeControleFichier, MemesOctetsSurUnOuPlusieursFils) {
+    const std::string registre = registreEnDesordre(20000, 3);
+    std::optional<Resultat> reference;
+    std::string ecritReference;
+    for (const char* processeurs : {"1", "2", "8"}) {
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", registre);
+        Lancement l;
+        l.programme = TPART2;
+        l.dossier = d.chemin;
+        l.environnement = {std::string("PART2_PROCESSEURS=") + processeurs};
+        Resultat r = lancer(l);
+        ASSERT_EQ(r.statut, 0) << processeurs;
+        const std::string ecrit = lireFichier(d / "part2.don");
+        if (!reference) {
+            reference = r;
+            ecritReference = ecrit;
+            continue;
+        }
+        EXPECT_TRUE(memesOctets(r.sortie, reference->sortie)) << processeurs;
+        EXPECT_TRUE(memesOctets(ecrit, ecritReference)) << processeurs;
+    }
 }
 
 // Root ignores permission bits, so the refusals are tested as a user

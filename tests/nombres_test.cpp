@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "outils.h"
+#include "registres.h"
 #include "part2/parcours.h"
 #include "part2/part2.h"
 #include "part2/texte.h"
@@ -349,3 +350,60 @@ TEST(UnPassage, CommeAffListeCandidatPuisSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A register for the walk in slices: many slices, candidates without
+// choices, and a few whose listing alone outgrows a slot (more than 64 KB),
+// one of them first and one last.
+std::string registreEnTranches(size_t nombre) {
+    const Attendus c = candidatsDifficiles(nombre);
+    std::string texte = std::to_string(nombre) + "\n";
+    for (size_t i = 0; i < nombre; ++i) {
+        const int choix = i == 0 || i == nombre - 1 || i == nombre / 2 ? 1500 : static_cast<int>(i % 4);
+        texte += std::to_string(c[i].second) + "\n" + c[i].first + "\nPr\xc3\xa9nom " + std::to_string(i) +
+                 "\n" + std::to_string(i % 2000) + ".125\t 0.005\t 19.995\t 7\n" + std::to_string(choix) + "\n";
+        for (int k = 0; k < choix; ++k)
+            texte += "Ville" + std::to_string(k % 7) + "\nD\xc3\xa9partement " + std::to_string((k * 37) % 11) +
+                     "\n" + std::to_string(k) + "\n-" + std::to_string(i) + "\n";
+    }
+    return texte;
+}
+
+}  // namespace
+
+// The check pass's walk through the loader's array of nodes, on as many
+// threads as the machine gives, prints and writes exactly what
+// AffListeCandidat and Save do.
+TEST(UnPassage, EnTranchesCommeAffListeCandidatPuisSave) {
+    for (size_t nombre : {size_t{1}, size_t{300}, size_t{5000}}) {
+        const std::string texte = registreEnTranches(nombre);
+        const DossierTemporaire dossier;
+        char ici[4096];
+        ASSERT_NE(getcwd(ici, sizeof ici), nullptr);
+        ASSERT_EQ(chdir(dossier.chemin.c_str()), 0);
+        int n = 0;
+        ErreurChargement e;
+        Ordre ordre;
+        ListeCandidat l = chargerRegistre(fluxSur(texte), n, &e, &ordre);
+        ASSERT_FALSE(e.presente) << e.ligne << ": " << e.motif;
+        ASSERT_NE(ordre.noeuds, nullptr);
+        size_t i = 0;
+        for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++i) {
+            ASSERT_LT(i, ordre.nombre);
+            ASSERT_EQ(ordre.noeuds[i], m) << i;
+        }
+        ASSERT_EQ(i, nombre);
+        const std::string attenduListing = capturerSortie([&] { AffListeCandidat(l); }) + "apres affichage\n";
+        Save(l, n);
+        const std::string attenduFichier = lireFichier("part2.don");
+        const std::string listing = capturerSortie([&] { AfficherEtSauver(l, n, "apres affichage", &ordre); });
+        const std::string fichier = lireFichier("part2.don");
+        libererOrdre(ordre);
+        LibererListeCandidat(l);
+        ASSERT_EQ(chdir(ici), 0);
+        EXPECT_TRUE(memesOctets(listing, attenduListing)) << nombre;
+        EXPECT_TRUE(memesOctets(fichier, attenduFichier)) << nombre;
+        EXPECT_EQ(dossier.entrees(), std::vector<std::string>{"part2.don"});
+    }
+}

@@ -1,0 +1,26 @@
+// parallele.h - independent tasks spread over the processors. Internal to
+// the module.
+#pragma once
+
+#include <cstddef>
+
+// Threads the module runs at most, the calling one included.
+constexpr int PROCESSEURS_MAX = 8;
+
+// Processors this process may run on, from 1 to PROCESSEURS_MAX. The
+// environment variable PART2_PROCESSEURS, a number from 1 up, lowers it
+// (tests compare runs on one thread and on many; it cannot raise it).
+int processeursDisponibles();
+
+// Runs tache(contexte, i) once for each i in [0, taches), on up to
+// processeursDisponibles() threads, the calling one among them, and returns
+// when every task is done. Tasks are taken in increasing order of i. When
+// no thread can be started the calling one does them all: a task must not
+// depend on another running at the same time, only on those of lower i.
+void enParallele(size_t taches, void (*tache)(void*, size_t), void* contexte);
+
+template <class Tache>
+void enParallele(size_t taches, Tache& tache) {
+    enParallele(
+        taches, [](void* contexte, size_t i) { (*static_cast<Tache*>(contexte))(i); }, &tache);
+}
