@@ -260,6 +260,166 @@ ListeCandidat lireBlocs(Lecteur& l, int annonces, Faute& f, int& lus) {
     return tete;
 }
 
+// ---------------------------------------------------------------- reading in parts
+//
+// A big file is read in parts side by side, a thread a part, each with its
+// own reader and its own node pools. The thread of a part finds the first
+// line at or after the part's start where a whole candidate block reads,
+// then reads blocks until one would start at or past the part's end, and
+// notes where that one starts; the thread of the first part starts with
+// the header. The parts agree when each one stopped exactly where the next
+// began (a block is read the same from wherever its start is reached), the
+// last one read up to white space and the end of the file, and the blocks
+// number what the header announces. The register is then the parts' blocks
+// end to end, as reading from the start would give. Anything else (a fault,
+// a start that was not one, an odd layout) and the parts are dropped: the
+// file is read again from the start in one go, which finds and reports
+// what is wrong as always. Only regular files are read this way.
+
+constexpr off_t OCTETS_MIN_PARTIE = off_t{1} << 20;  // smaller parts are not worth a thread
+constexpr size_t LECTURE_PARTIE = size_t{256} << 10;  // each part's read buffer
+constexpr int ESSAIS_DEBUT = 64;  // lines tried for a part's first block: one block has few
+
+struct Partie {
+    off_t debut = 0;      // the part's bytes: [debut, fin)
+    off_t fin = 0;
+    bool derniere = false;
+    off_t premier = -1;   // where its first block starts
+    off_t suivant = -1;   // where the block after its last one starts
+    ListeCandidat tete = nullptr;
+    MaillonCandidat** queue = &tete;
+    long blocs = 0;
+    int annonces = 0;     // first part: the header
+    bool lue = false;     // read to its end without a fault
+    ReservesDeFil* reserves = nullptr;
+};
+
+void ajouter(Partie& p, const Candidat& c) {
+    *p.queue = CreerMaillonCandidat(c);
+    p.queue = &(*p.queue)->suiv;
+    ++p.blocs;
+}
+
+// Moves the reader just past the next line feed; false when there is none.
+bool allerALaLigne(Lecteur& l) {
+    for (int c; (c = regarder(l)) >= 0;) {
+        prendre(l);
+        if (c == '\n') return true;
+    }
+    return false;
+}
+
+// The first line at or after the part's start where a whole block reads;
+// the block is the part's first.
+bool trouverPremierBloc(Lecteur& l, Partie& p) {
+    placerLecteur(l, p.debut - 1);  // a line starts at `debut` when a line feed is just before
+    for (int essai = 0; essai < ESSAIS_DEBUT && allerALaLigne(l); ++essai) {
+        const off_t ici = positionDe(l);
+        if (ici >= p.fin && !p.derniere) return false;  // the part holds no start
+        Candidat c{};
+        Faute f;
+        bool fin = false;
+        if (lireBlocCandidat(l, c, f, fin)) {
+            p.premier = ici;
+            ajouter(p, c);
+            return true;
+        }
+        placerLecteur(l, ici);
+    }
+    return false;
+}
+
+void lirePartie(int fd, Partie& p) {
+    Lecteur l;
+    if (!ouvrirLecteurA(l, fd, p.debut, LECTURE_PARTIE)) {
+        fermerLecteur(l);
+        return;
+    }
+    bool depart;
+    if (p.debut == 0) {
+        depart = lireEntier(l, p.annonces) == Lu::ok && p.annonces > 0;
+        p.premier = positionDe(l);
+    } else {
+        depart = trouverPremierBloc(l, p);
+    }
+    while (depart) {
+        const off_t ici = positionDe(l);
+        if (!p.derniere && ici >= p.fin) {
+            p.suivant = ici;
+            p.lue = true;
+            break;
+        }
+        if (p.derniere) {
+            sauterBlancs(l);
+            if (regarder(l) < 0) {
+                p.lue = !l.erreurES;
+                break;
+            }
+        }
+        Candidat c{};
+        Faute f;
+        bool fin = false;
+        if (!lireBlocCandidat(l, c, f, fin)) break;
+        ajouter(p, c);
+    }
+    fermerLecteur(l);
+}
+
+// Whether the parts read give the register that reading from the start would.
+bool partiesDAccord(const Partie* parties, int nombre) {
+    long blocs = 0;
+    for (int k = 0; k < nombre; ++k) {
+        if (!parties[k].lue) return false;
+        if (k + 1 < nombre && parties[k].suivant != parties[k + 1].premier) return false;
+        blocs += parties[k].blocs;
+    }
+    return blocs == parties[0].annonces;
+}
+
+// Reads the whole file of `f` in parts when it is a big regular file and
+// there are processors for it; true, with the blocks in file order and the
+// header, when the parts agree. `f` is left as it was.
+bool lireEnParties(FILE* f, ListeCandidat& lus, int& annonces) {
+    const int fd = fileno(f);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const off_t debut = ftello(f);  // where the stream stands, whatever it holds in its buffer
+    if (debut != 0) return false;   // the header must be the part's start
+    const off_t taille = st.st_size;
+    const int nombre = static_cast<int>(std::min<off_t>(processeursDisponibles(), taille / OCTETS_MIN_PARTIE));
+    if (nombre < 2) return false;
+    Partie parties[PROCESSEURS_MAX];
+    bool pret = true;
+    for (int k = 0; k < nombre; ++k) {
+        parties[k].debut = taille / nombre * k;
+        parties[k].fin = k + 1 < nombre ? taille / nombre * (k + 1) : taille;
+        parties[k].derniere = k + 1 == nombre;
+        parties[k].reserves = creerReservesDeFil();
+        pret = pret && parties[k].reserves != nullptr;
+    }
+    auto lireTache = [&](size_t k) {
+        travaillerAvec(parties[k].reserves);
+        lirePartie(fd, parties[k]);
+        travaillerAvec(nullptr);
+    };
+    if (pret) enParallele(static_cast<size_t>(nombre), lireTache);
+    const bool accord = pret && partiesDAccord(parties, nombre);
+    for (int k = 0; k < nombre; ++k) {
+        verserReserves(parties[k].reserves);
+        if (!accord) LibererListeCandidat(parties[k].tete);
+    }
+    if (!accord) return false;
+    lus = nullptr;
+    MaillonCandidat** queue = &lus;
+    for (int k = 0; k < nombre; ++k) {
+        if (parties[k].tete == nullptr) continue;
+        *queue = parties[k].tete;
+        queue = parties[k].queue;
+    }
+    annonces = parties[0].annonces;
+    return true;
+}
+
 // ---------------------------------------------------------------- writing
 
 constexpr size_t PLACE_CANDIDAT = 2 * PLACE_ENTIER + 2 * PLACE_TEXTE + 4 * PLACE_MOYENNE + 8;
@@ -367,11 +527,18 @@ ListeCandidat Chargementlistecandidat(FILE* f, ListeCandidat l, int& n, ErreurCh
 }
 
 ListeCandidat chargerRegistre(FILE* f, int& n, ErreurChargement* erreur, Ordre* ordre) {
+    ListeCandidat lus = nullptr;
+    int annonces = 0;
+    if (lireEnParties(f, lus, annonces)) {
+        fclose(f);
+        n = annonces;
+        if (erreur != nullptr) *erreur = ErreurChargement{};
+        return TrierCandidatsCharges(lus, ordre);
+    }
     Lecteur lecteur;
     ouvrirLecteur(lecteur, f, true);
     Faute faute;
-    ListeCandidat lus = nullptr;
-    int annonces = 0, nombreLus = 0;
+    int nombreLus = 0;
     Lu lu = lireEntier(lecteur, annonces);
     if (lu == Lu::ok) {
         n = annonces;

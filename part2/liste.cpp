@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "parallele.h"
 #include "parcours.h"
@@ -11,11 +12,6 @@
 #include "texte.h"
 
 namespace {
-
-[[noreturn]] void plusDeMemoire() {
-    fputs("pb malloc", stdout);
-    exit(-1);
-}
 
 // Nodes come from blocks of many nodes rather than one heap chunk each: a
 // register of millions of nodes then costs little more than its records.
@@ -82,8 +78,46 @@ void liberer(Reserve<Maillon>& r, Maillon* m) {
 #endif
 }
 
-Reserve<MaillonCandidat> reserveCandidats;
-Reserve<MaillonChoix> reserveChoix;
+// The pools of a thread that makes nodes beside others (the loader's
+// parts), poured into the shared ones once it is done.
+template <class Maillon>
+void verser(Reserve<Maillon>& vers, Reserve<Maillon>& r) {
+    if (r.blocs != nullptr) {
+        void* dernier = r.blocs;  // a pool has few blocks: they grow to a cap
+        for (void* suivant; memcpy(&suivant, dernier, sizeof suivant), suivant != nullptr;) dernier = suivant;
+        memcpy(dernier, &vers.blocs, sizeof vers.blocs);
+        vers.blocs = r.blocs;
+    }
+    if (r.libres != nullptr) {
+        Maillon* dernier = r.libres;
+        while (dernier->suiv != nullptr) dernier = dernier->suiv;
+        dernier->suiv = vers.libres;
+        vers.libres = r.libres;
+    }
+    vers.vivants += r.vivants;
+    r = Reserve<Maillon>{};  // the room left in its newest block goes with the blocks
+}
+
+Reserve<MaillonCandidat> reservePartageeCandidats;
+Reserve<MaillonChoix> reservePartageeChoix;
+
+}  // namespace
+
+struct ReservesDeFil {
+    Reserve<MaillonCandidat> candidats;
+    Reserve<MaillonChoix> choix;
+};
+
+namespace {
+
+thread_local ReservesDeFil* reservesDuFil = nullptr;  // nullptr: the shared pools
+
+Reserve<MaillonCandidat>& reserveCandidats() {
+    return reservesDuFil != nullptr ? reservesDuFil->candidats : reservePartageeCandidats;
+}
+Reserve<MaillonChoix>& reserveChoix() {
+    return reservesDuFil != nullptr ? reservesDuFil->choix : reservePartageeChoix;
+}
 
 const char* cleDe(const MaillonCandidat* m) { return m->cand.nom; }
 const char* cleDe(const MaillonChoix* m) { return m->ch.departement; }
@@ -340,6 +374,17 @@ void lierDansLOrdre(const Ordre& o) {
 
 }  // namespace
 
+ReservesDeFil* creerReservesDeFil() { return new (std::nothrow) ReservesDeFil; }
+
+void travaillerAvec(ReservesDeFil* r) { reservesDuFil = r; }
+
+void verserReserves(ReservesDeFil* r) {
+    if (r == nullptr) return;
+    verser(reservePartageeCandidats, r->candidats);
+    verser(reservePartageeChoix, r->choix);
+    delete r;
+}
+
 void libererOrdre(Ordre& o) {
     free(o.noeuds);
     o = Ordre{};
@@ -438,7 +483,7 @@ struct SortieConsole {
 }  // namespace
 
 MaillonCandidat* CreerMaillonCandidat(const Candidat& c) {
-    MaillonCandidat* m = allouer(reserveCandidats);
+    MaillonCandidat* m = allouer(reserveCandidats());
     if (m == nullptr) plusDeMemoire();
     m->cand = c;
     m->suiv = nullptr;
@@ -446,7 +491,7 @@ MaillonCandidat* CreerMaillonCandidat(const Candidat& c) {
 }
 
 MaillonChoix* CreerMaillonChoix(const Choix& c) {
-    MaillonChoix* m = allouer(reserveChoix);
+    MaillonChoix* m = allouer(reserveChoix());
     if (m == nullptr) plusDeMemoire();
     m->ch = c;
     m->suiv = nullptr;
@@ -492,7 +537,7 @@ ListeCandidat FusionListeCandidat(ListeCandidat a, ListeCandidat b) { return fus
 void LibererListeChoix(ListeChoix l) {
     while (l != nullptr) {
         MaillonChoix* suivant = l->suiv;
-        liberer(reserveChoix, l);
+        liberer(reserveChoix(), l);
         l = suivant;
     }
 }
@@ -504,7 +549,7 @@ void LibererListeCandidat(ListeCandidat l) {
         avancer(e);
         MaillonCandidat* suivant = l->suiv;
         LibererListeChoix(l->cand.choix);
-        liberer(reserveCandidats, l);
+        liberer(reserveCandidats(), l);
         l = suivant;
     }
 }
@@ -514,7 +559,7 @@ ListeChoix SupprimerChoix(ListeChoix l, MaillonChoix* m) {
     while (*lien != nullptr && *lien != m) lien = &(*lien)->suiv;
     if (*lien == nullptr) return l;
     *lien = m->suiv;
-    liberer(reserveChoix, m);
+    liberer(reserveChoix(), m);
     return l;
 }
 

@@ -28,6 +28,18 @@ struct Ordre {
 
 void libererOrdre(Ordre& o);
 
+// A thread's own node pools, for a thread that makes nodes while others do
+// (the pools are not shared between threads).
+struct ReservesDeFil;
+// New empty pools; nullptr when there is no memory for them.
+ReservesDeFil* creerReservesDeFil();
+// The nodes the calling thread makes from now on come from `r`; nullptr:
+// from the shared pools again.
+void travaillerAvec(ReservesDeFil* r);
+// Once no thread works with `r` any more: its nodes and blocks join the
+// shared pools, where they are freed as any other; `r` is freed.
+void verserReserves(ReservesDeFil* r);
+
 // Sorts a register that the loader has just built, as TrierListeCandidat
 // does, and returns the head. When `ordre` is given, fills it with the
 // sorted nodes (it stays empty when there is no memory for it).

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 
@@ -17,10 +18,16 @@ namespace {
 
 constexpr size_t TAILLE_BLOC_LECTURE = 1 << 20;
 
+}  // namespace
+
 void plusDeMemoire() {
+    static std::mutex une;
+    une.lock();  // never given back: the process ends with the first
     fputs("pb malloc", stdout);
     exit(-1);
 }
+
+namespace {
 
 // The outcome when the input stops where a directive wanted a byte.
 Lu finOuErreur(const Lecteur& l) { return l.erreurES ? Lu::erreurES : Lu::fin; }
@@ -98,7 +105,35 @@ void fermerLecteur(Lecteur& l) {
     l.cur = l.fin = nullptr;
 }
 
+bool ouvrirLecteurA(Lecteur& l, int fd, off_t debut, size_t capacite) {
+    l = Lecteur{};
+    l.fd = fd;
+    l.position = debut;
+    l.parBlocs = true;
+    l.tampon = static_cast<unsigned char*>(malloc(capacite));
+    l.capacite = capacite;
+    return l.tampon != nullptr;
+}
+
+void placerLecteur(Lecteur& l, off_t position) {
+    l.position = position;
+    l.cur = l.fin = nullptr;
+}
+
 bool remplirLecteur(Lecteur& l) {
+    if (l.fd >= 0) {
+        ssize_t n;
+        do n = pread(l.fd, l.tampon, l.capacite, l.position);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            if (n < 0) l.erreurES = true;
+            return false;
+        }
+        l.position += n;
+        l.cur = l.tampon;
+        l.fin = l.tampon + n;
+        return true;
+    }
     if (l.parBlocs) {
         size_t n = fread(l.tampon, 1, l.capacite, l.flux);
         if (n == 0) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <sys/types.h>
 
 #include "part2.h"
 
@@ -19,8 +20,12 @@
 // so owns the rest of the stream; in byte mode it takes one byte at a time
 // and gives the byte it looked at but did not take back with `rendreLecteur`,
 // so the stream can be shared with other readers (the console, `lireC`).
+// Over a file descriptor it reads blocks at its own offset, so that several
+// readers can go through one file at once.
 struct Lecteur {
     FILE* flux = nullptr;
+    int fd = -1;                      // with no stream: the file read, at `position`
+    off_t position = 0;               // offset of the byte after the bytes at hand
     bool parBlocs = false;
     unsigned char* tampon = nullptr;  // block mode: malloc'd read-ahead buffer
     size_t capacite = 0;
@@ -44,8 +49,20 @@ enum class Lu {
 // Opens a reader on `f`. Ends the process with "pb malloc" if the block
 // buffer cannot be had.
 void ouvrirLecteur(Lecteur& l, FILE* f, bool parBlocs);
+// Opens a reader in block mode on the file `fd` from offset `debut`, with
+// a buffer of `capacite` bytes; false when the buffer cannot be had.
+bool ouvrirLecteurA(Lecteur& l, int fd, off_t debut, size_t capacite);
+// Moves a reader of ouvrirLecteurA to offset `position`.
+void placerLecteur(Lecteur& l, off_t position);
+// Offset in the file of the next byte not taken, for a reader of ouvrirLecteurA.
+inline off_t positionDe(const Lecteur& l) { return l.position - (l.fin - l.cur); }
 // Byte mode: pushes back the byte looked at but not taken. Frees the buffer.
 void fermerLecteur(Lecteur& l);
+
+// Prints "pb malloc" and ends the process with -1. From any thread: when
+// several fail at once, one prints and ends the process, the others wait
+// for the end.
+[[noreturn]] void plusDeMemoire();
 
 // Refills the bytes at hand; false at the end of input or on a read error.
 bool remplirLecteur(Lecteur& l);

@@ -125,6 +125,114 @@ TEST(PasseDeControleFichier, MemesOctetsSurUnOuPlusieursFils) {
     }
 }
 
+// Big files are read in parts side by side. Whatever a file holds, the
+// outcome (listing, messages, status, file after) is the one of a reading
+// from the start in one go, which is what one processor does.
+struct CasParties {
+    const char* nom;
+    std::string (*fichier)();  // made when the case runs: the files are megabytes
+};
+
+// Replaces the first `ancien` after the middle of `s` by `nouveau`.
+std::string auMilieu(std::string s, const std::string& ancien, const std::string& nouveau) {
+    const size_t i = s.find(ancien, s.size() / 2);
+    return i == std::string::npos ? s : s.replace(i, ancien.size(), nouveau);
+}
+
+// Every `ancien` of `s` replaced by `nouveau`.
+std::string partout(const std::string& s, const std::string& ancien, const std::string& nouveau) {
+    std::string r;
+    size_t depuis = 0;
+    for (size_t i; (i = s.find(ancien, depuis)) != std::string::npos; depuis = i + ancien.size())
+        r.append(s, depuis, i - depuis).append(nouveau);
+    return r.append(s, depuis);
+}
+
+const std::string& base() {
+    static const std::string b = registreEnDesordre(30000, 2);
+    return b;
+}
+
+std::string corps() { return base().substr(base().find('\n') + 1); }
+
+// A candidate of 60,000 choices, across a part's end.
+std::string grandCandidat() {
+    std::string choix;
+    for (int i = 0; i < 60000; ++i) choix += "Grenoble\nPhysique\n1\n2\n";
+    return "30000\n" + auMilieu(corps(), "\n2\nGrenoble", "\n60002\n" + choix + "Grenoble");
+}
+
+// Blocks whose choices read as candidate blocks from many of their lines:
+// a part that starts among them finds a block where there is none.
+std::string choixCommeDesCandidats() {
+    std::string s = "40000\n";
+    for (int i = 0; i < 40000; ++i) {
+        s += std::to_string(i) + "\nNom" + std::to_string(i % 97) + "\nP\n1 2 3 4\n3\n";
+        for (int k = 0; k < 3; ++k) s += "7\n1 2 3 4\n0\n8\n";
+    }
+    return s;
+}
+
+// Every line a small number: a block reads from any line, so a part may
+// start a line or two off and read a whole other register from there.
+std::string toutEnNombres() {
+    std::string s = "150000\n";
+    for (int i = 0; i < 150000; ++i) {
+        const int choix = i % 3;
+        s += std::to_string(i % 10) + "\n" + std::to_string(i % 7) + "\n1\n2\n3\n4\n5\n" + std::to_string(choix) + "\n";
+        for (int k = 0; k < choix; ++k) s += std::to_string(k) + "\n" + std::to_string(i % 5) + "\n0\n" + std::to_string(i % 4) + "\n";
+    }
+    return s;
+}
+
+const CasParties CAS_PARTIES[] = {
+    {"intact", [] { return base(); }},
+    {"annonce_plus_petite", [] { return "29999\n" + corps(); }},
+    {"annonce_plus_grande", [] { return "30001\n" + corps(); }},
+    {"annonce_nulle", [] { return "0\n" + corps(); }},
+    {"moyenne_illisible_au_milieu", [] { return auMilieu(base(), "\t 14\t", "\t x\t"); }},
+    {"octet_nul_au_milieu", [] { return auMilieu(base(), "Prénom", std::string("Pr\0nom", 6)); }},
+    {"texte_apres_le_dernier", [] { return base() + "fin\n"; }},
+    {"coupe_au_milieu_d_un_bloc", [] { return base().substr(0, base().size() - 20); }},
+    {"grand_candidat_a_cheval", grandCandidat},
+    {"lignes_blanches_entre_blocs", [] { return partout(base(), "\nNom", "\n \n\nNom"); }},
+    {"fins_de_ligne_crlf", [] { return partout(base(), "\n", "\r\n"); }},
+    {"choix_comme_des_candidats", choixCommeDesCandidats},
+    {"tout_en_nombres", toutEnNombres},
+};
+
+void PrintTo(const CasParties& c, std::ostream* os) { *os << c.nom; }
+
+class LectureEnParties : public ::testing::TestWithParam<CasParties> {};
+
+TEST_P(LectureEnParties, CommeUneLectureDepuisLeDebut) {
+    const std::string fichier = GetParam().fichier();
+    std::optional<Resultat> reference;
+    std::string apresReference;
+    for (const char* processeurs : {"1", "8"}) {
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", fichier);
+        Lancement l;
+        l.programme = TPART2;
+        l.dossier = d.chemin;
+        l.environnement = {std::string("PART2_PROCESSEURS=") + processeurs};
+        Resultat r = lancer(l);
+        const std::string apres = lireFichier(d / "part2.don");
+        if (!reference) {
+            reference = r;
+            apresReference = apres;
+            continue;
+        }
+        EXPECT_EQ(r.statut, reference->statut);
+        EXPECT_TRUE(memesOctets(r.sortie, reference->sortie));
+        EXPECT_TRUE(memesOctets(apres, apresReference));
+        EXPECT_EQ(r.erreurs, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fichiers, LectureEnParties, ::testing::ValuesIn(CAS_PARTIES),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
 // Root ignores permission bits, so the refusals are tested as a user
 // without rights.
 Lancement commeUtilisateurOrdinaire(const std::string& dossier) {
