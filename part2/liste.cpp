@@ -337,11 +337,22 @@ void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p)
 }
 
 // The nodes of `l` into `o`, by its links; `o` stays empty without memory.
-void remplirOrdre(ListeCandidat l, size_t nombre, Ordre& o) {
+void remplirOrdre(ListeCandidat l, Ordre& o) {
+    size_t nombre = 0;
+    for (const MaillonCandidat* m = l; m != nullptr; m = m->suiv) ++nombre;
+    if (nombre == 0) return;
     o.noeuds = static_cast<MaillonCandidat**>(malloc(nombre * sizeof(MaillonCandidat*)));
     if (o.noeuds == nullptr) return;
     o.nombre = nombre;
     for (size_t i = 0; l != nullptr; l = l->suiv) o.noeuds[i++] = l;
+}
+
+// Where the keys do not serve: sorts `l` by its links unless it is in order
+// already, then fills `ordre`, when asked for, by walking it.
+ListeCandidat trierParLesLiens(ListeCandidat l, bool enOrdre, Ordre* ordre) {
+    if (!enOrdre) l = trier(l);
+    if (ordre != nullptr) remplirOrdre(l, *ordre);
+    return l;
 }
 
 // Turns the sorted keys into their nodes, in the same memory: the i-th
@@ -391,10 +402,10 @@ void libererOrdre(Ordre& o) {
 }
 
 ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {
-    Ordre o;
-    size_t nombre = 0, troncons = 0;
     auto* comptes = static_cast<uint32_t*>(calloc(SEAUX, sizeof(uint32_t)));
-    const bool desordre = comptes != nullptr && mesurer(l, nombre, troncons, comptes);
+    if (comptes == nullptr) return trierParLesLiens(l, false, ordre);
+    size_t nombre = 0, troncons = 0;
+    const bool desordre = mesurer(l, nombre, troncons, comptes);
     Places p;
     Cle* cles = nullptr;
     // A register spread over many runs (each node its own heap chunk), or
@@ -407,17 +418,12 @@ ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {
         free(comptes);
         free(p.troncons);
         free(cles);
-        if (comptes == nullptr || desordre) l = trier(l);
-        if (ordre != nullptr) {
-            size_t longueur = 0;
-            for (MaillonCandidat* m = l; m != nullptr; m = m->suiv) ++longueur;
-            if (longueur > 0) remplirOrdre(l, longueur, *ordre);
-        }
-        return l;
+        return trierParLesLiens(l, !desordre, ordre);
     }
     poserCles(l, cles, comptes, p);
     trierSeaux(cles, nombre, comptes, p);
     free(comptes);
+    Ordre o;
     o.noeuds = noeudsDesCles(cles, nombre, p);
     o.nombre = nombre;
     free(p.troncons);
