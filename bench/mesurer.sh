@@ -88,6 +88,21 @@ for ordre in random sorted reverse; do
     done
 done
 
+# The same run held to one thread (PART2_PROCESSEURS=1), against the same
+# floor, alternating: what the threads buy.
+reference=random-1000000.don
+: > t.txt
+: > p.txt
+for ((i = 0; i < RUNS; i++)); do
+    cp "$reference" part2.don
+    PART2_PROCESSEURS=1 chrono lancer_tpart2 >> t.txt
+    cp "$reference" part2.don
+    chrono lancer_plancher >> p.txt
+done
+awk -v t="$(mediane < t.txt)" -v p="$(mediane < p.txt)" -v c="$(nproc)" 'BEGIN {
+    printf "\nrandom 1,000,000 on one thread: %.3f s against a floor of %.3f s, ratio %.2f (above: %d threads, the processors up to 8)\n",
+        t, p, t / p, c < 8 ? c : 8 }'
+
 # Where the time of a run goes: the load, then the listing and the save in
 # one walk, in a fresh process each time.
 PHASES=$RACINE/build/release/bench/phases

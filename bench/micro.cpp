@@ -1,7 +1,7 @@
 // micro - Google Benchmark timings of the loader, the sort, the listing and
 // the writer on generated registers, to see where the time of a check pass
-// goes. Run it in a scratch directory: the Save benchmark writes part2.don
-// there.
+// goes. Run it in a scratch directory: the Save benchmarks write part2.don
+// there, and the loader's from a file registre.don.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,13 +28,30 @@ const std::string& registre(long nombre) {
     return it->second;
 }
 
-ListeCandidat charger(const std::string& octets) {
-    FILE* f = fmemopen(const_cast<char*>(octets.data()), octets.size(), "r");
+ListeCandidat chargerDe(FILE* f, Ordre* ordre) {
     int n = 0;
     ErreurChargement erreur;
-    ListeCandidat l = Chargementlistecandidat(f, nullptr, n, &erreur);
+    ListeCandidat l = chargerRegistre(f, n, &erreur, ordre);
     if (erreur.presente) fprintf(stderr, "ligne %ld : %s\n", erreur.ligne, erreur.motif);
     return l;
+}
+
+// From memory: the stream is no file, so it is read in one go.
+ListeCandidat charger(const std::string& octets, Ordre* ordre = nullptr) {
+    return chargerDe(fmemopen(const_cast<char*>(octets.data()), octets.size(), "r"), ordre);
+}
+
+// The register as a file of the scratch directory, which the loader reads
+// in parts on several threads.
+const char* fichierDe(long nombre) {
+    static long ecrit = 0;
+    if (ecrit != nombre) {
+        FILE* f = fopen("registre.don", "w");
+        fwrite(registre(nombre).data(), 1, registre(nombre).size(), f);
+        fclose(f);
+        ecrit = nombre;
+    }
+    return "registre.don";
 }
 
 void finir(benchmark::State& etat, long nombre) {
@@ -42,7 +59,20 @@ void finir(benchmark::State& etat, long nombre) {
     etat.SetBytesProcessed(etat.iterations() * static_cast<int64_t>(registre(nombre).size()));
 }
 
-// The whole loader: scans, node allocation, the sorts.
+// The whole loader from a file: reading in parts, node allocation, the sorts.
+void BM_ChargementFichier(benchmark::State& etat) {
+    const long nombre = etat.range(0);
+    const char* chemin = fichierDe(nombre);
+    for (auto _ : etat) {
+        ListeCandidat l = chargerDe(fopen(chemin, "r"), nullptr);
+        etat.PauseTiming();
+        LibererListeCandidat(l);
+        etat.ResumeTiming();
+    }
+    finir(etat, nombre);
+}
+
+// The whole loader from memory, in one go: scans, node allocation, the sorts.
 void BM_Chargement(benchmark::State& etat) {
     const long nombre = etat.range(0);
     const std::string& octets = registre(nombre);
@@ -131,14 +161,16 @@ void BM_Save(benchmark::State& etat) {
 }
 
 // What the check pass does after loading: listing to /dev/null and Save,
-// in one walk.
+// in one walk, in slices on several threads.
 void BM_AfficherEtSauver(benchmark::State& etat) {
     const long nombre = etat.range(0);
-    ListeCandidat l = charger(registre(nombre));
+    Ordre ordre;
+    ListeCandidat l = charger(registre(nombre), &ordre);
     {
         SortieVersNul nul;
-        for (auto _ : etat) AfficherEtSauver(l, static_cast<int>(nombre), "apres affichage");
+        for (auto _ : etat) AfficherEtSauver(l, static_cast<int>(nombre), "apres affichage", &ordre);
     }
+    libererOrdre(ordre);
     LibererListeCandidat(l);
     finir(etat, nombre);
 }
@@ -155,6 +187,7 @@ void BM_FormaterMoyenne(benchmark::State& etat) {
 
 }  // namespace
 
+BENCHMARK(BM_ChargementFichier)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Chargement)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tri)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Listing)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
