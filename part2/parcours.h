@@ -46,7 +46,8 @@ void verserReserves(ReservesDeFil* r);
 ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre);
 
 // Chargementlistecandidat into an empty register, giving also the nodes
-// in list order in `*ordre`.
+// in list order in `*ordre` when it is given. A big regular file is read
+// in parts on several threads, with the same outcome.
 ListeCandidat chargerRegistre(FILE* f, int& n, ErreurChargement* erreur, Ordre* ordre);
 
 // The listing of one candidate node, as AffListeCandidat prints it: its
@@ -90,9 +91,10 @@ inline void prechargerNoeud(const MaillonCandidat* m) {
 }
 
 // A scout that goes AVANCE nodes ahead of a walk over a register and asks
-// for what those nodes hold. The choices of a candidate lie wherever the
-// file put them, so without it each step would wait for memory; with it the
-// waits overlap. Hints only: they change nothing and cannot fault.
+// for what those nodes hold. The nodes lie wherever the file and the sort
+// put them, so without it each step would wait for memory; with it the
+// waits overlap. Hints only: they change nothing and cannot fault. (A walk
+// through an Ordre does better: see prechargerOrdre.)
 struct Eclaireur {
     static constexpr int AVANCE = 16;
     const MaillonCandidat* devant = nullptr;

@@ -99,38 +99,14 @@ TEST(PasseDeControleFichier, SecondePasseIdentique) {
     EXPECT_EQ(lireFichier(d / "part2.don"), ecrit);
 }
 
-// The sort and the walk spread over the processors; how many there are
-// changes nothing in what is printed or written.
-TEST(PasseDeControleFichier, MemesOctetsSurUnOuPlusieursFils) {
-    const std::string registre = registreEnDesordre(20000, 3);
-    std::optional<Resultat> reference;
-    std::string ecritReference;
-    for (const char* processeurs : {"1", "2", "8"}) {
-        DossierTemporaire d;
-        ecrireFichier(d / "part2.don", registre);
-        Lancement l;
-        l.programme = TPART2;
-        l.dossier = d.chemin;
-        l.environnement = {std::string("PART2_PROCESSEURS=") + processeurs};
-        Resultat r = lancer(l);
-        ASSERT_EQ(r.statut, 0) << processeurs;
-        const std::string ecrit = lireFichier(d / "part2.don");
-        if (!reference) {
-            reference = r;
-            ecritReference = ecrit;
-            continue;
-        }
-        EXPECT_TRUE(memesOctets(r.sortie, reference->sortie)) << processeurs;
-        EXPECT_TRUE(memesOctets(ecrit, ecritReference)) << processeurs;
-    }
-}
-
-// Big files are read in parts side by side. Whatever a file holds, the
-// outcome (listing, messages, status, file after) is the one of a reading
-// from the start in one go, which is what one processor does.
+// Big files are read in parts side by side, and sorted and walked on
+// several threads. Whatever a file holds, the outcome (listing, messages,
+// status, file after) is the one of one thread, which reads from the start
+// in one go.
 struct CasParties {
     const char* nom;
     std::string (*fichier)();  // made when the case runs: the files are megabytes
+    bool bon = false;          // a good file: rewritten, status 0
 };
 
 // Replaces the first `ancien` after the middle of `s` by `nouveau`.
@@ -186,7 +162,7 @@ std::string toutEnNombres() {
 }
 
 const CasParties CAS_PARTIES[] = {
-    {"intact", [] { return base(); }},
+    {"intact", [] { return base(); }, true},
     {"annonce_plus_petite", [] { return "29999\n" + corps(); }},
     {"annonce_plus_grande", [] { return "30001\n" + corps(); }},
     {"annonce_nulle", [] { return "0\n" + corps(); }},
@@ -194,11 +170,11 @@ const CasParties CAS_PARTIES[] = {
     {"octet_nul_au_milieu", [] { return auMilieu(base(), "Prénom", std::string("Pr\0nom", 6)); }},
     {"texte_apres_le_dernier", [] { return base() + "fin\n"; }},
     {"coupe_au_milieu_d_un_bloc", [] { return base().substr(0, base().size() - 20); }},
-    {"grand_candidat_a_cheval", grandCandidat},
-    {"lignes_blanches_entre_blocs", [] { return partout(base(), "\nNom", "\n \n\nNom"); }},
+    {"grand_candidat_a_cheval", grandCandidat, true},
+    {"lignes_blanches_entre_blocs", [] { return partout(base(), "\nNom", "\n \n\nNom"); }, true},
     {"fins_de_ligne_crlf", [] { return partout(base(), "\n", "\r\n"); }},
-    {"choix_comme_des_candidats", choixCommeDesCandidats},
-    {"tout_en_nombres", toutEnNombres},
+    {"choix_comme_des_candidats", choixCommeDesCandidats, true},
+    {"tout_en_nombres", toutEnNombres, true},
 };
 
 void PrintTo(const CasParties& c, std::ostream* os) { *os << c.nom; }
@@ -209,7 +185,7 @@ TEST_P(LectureEnParties, CommeUneLectureDepuisLeDebut) {
     const std::string fichier = GetParam().fichier();
     std::optional<Resultat> reference;
     std::string apresReference;
-    for (const char* processeurs : {"1", "8"}) {
+    for (const char* processeurs : {"1", "2", "8"}) {
         DossierTemporaire d;
         ecrireFichier(d / "part2.don", fichier);
         Lancement l;
@@ -219,13 +195,16 @@ TEST_P(LectureEnParties, CommeUneLectureDepuisLeDebut) {
         Resultat r = lancer(l);
         const std::string apres = lireFichier(d / "part2.don");
         if (!reference) {
+            if (GetParam().bon) {
+                EXPECT_EQ(r.statut, 0);
+            }
             reference = r;
             apresReference = apres;
             continue;
         }
-        EXPECT_EQ(r.statut, reference->statut);
-        EXPECT_TRUE(memesOctets(r.sortie, reference->sortie));
-        EXPECT_TRUE(memesOctets(apres, apresReference));
+        EXPECT_EQ(r.statut, reference->statut) << processeurs;
+        EXPECT_TRUE(memesOctets(r.sortie, reference->sortie)) << processeurs;
+        EXPECT_TRUE(memesOctets(apres, apresReference)) << processeurs;
         EXPECT_EQ(r.erreurs, "");
     }
 }

@@ -315,6 +315,40 @@ TEST(TriParCles, OrdreEtStabilite) {
 
 // ---------------------------------------------------------------- one walk
 
+// Loads `texte` and runs the check pass's walk on it in a scratch directory,
+// through the loader's array of nodes (`enTranches`, which walks in slices
+// on the threads) or by the links: the listing and the file must be those
+// of AffListeCandidat, then the trace line, and of Save.
+void verifierUnPassage(const std::string& texte, bool enTranches) {
+    const DossierTemporaire dossier;
+    char ici[4096];
+    ASSERT_NE(getcwd(ici, sizeof ici), nullptr);
+    ASSERT_EQ(chdir(dossier.chemin.c_str()), 0);
+    int n = 0;
+    ErreurChargement e;
+    Ordre ordre;
+    ListeCandidat l = chargerRegistre(fluxSur(texte), n, &e, enTranches ? &ordre : nullptr);
+    ASSERT_FALSE(e.presente) << e.ligne << ": " << e.motif;
+    size_t i = 0;
+    for (MaillonCandidat* m = l; enTranches && m != nullptr; m = m->suiv, ++i) {
+        ASSERT_LT(i, ordre.nombre);
+        ASSERT_EQ(ordre.noeuds[i], m) << i;
+    }
+    EXPECT_EQ(i, ordre.nombre);
+    const std::string attenduListing = capturerSortie([&] { AffListeCandidat(l); }) + "apres affichage\n";
+    Save(l, n);
+    const std::string attenduFichier = lireFichier("part2.don");
+    const std::string listing =
+        capturerSortie([&] { AfficherEtSauver(l, n, "apres affichage", enTranches ? &ordre : nullptr); });
+    const std::string fichier = lireFichier("part2.don");
+    libererOrdre(ordre);
+    LibererListeCandidat(l);
+    ASSERT_EQ(chdir(ici), 0);
+    EXPECT_TRUE(memesOctets(listing, attenduListing));
+    EXPECT_TRUE(memesOctets(fichier, attenduFichier));
+    EXPECT_EQ(dossier.entrees(), std::vector<std::string>{"part2.don"});
+}
+
 // The check pass prints and saves in one walk, copying the listing from the
 // file's bytes: the same output as AffListeCandidat, then the trace line,
 // and the same file as Save, on records that stress the copy (a first name
@@ -329,24 +363,7 @@ TEST(UnPassage, CommeAffListeCandidatPuisSave) {
         "Abcdefghijklmnopqrs\nAbcdefghijklmnopqrs\n-2147483648\n2147483647\n"
         "0\nE\nx\n0 0 0 0\n0\n"
         "3\n\xc3\x89mile\nL\xc3\xa9" "a\n1 2 3 4\n1\nLyon\n \n1\n1\n";
-    const DossierTemporaire dossier;
-    char ici[4096];
-    ASSERT_NE(getcwd(ici, sizeof ici), nullptr);
-    ASSERT_EQ(chdir(dossier.chemin.c_str()), 0);
-    int n = 0;
-    ErreurChargement e;
-    ListeCandidat l = Chargementlistecandidat(fluxSur(texte), nullptr, n, &e);
-    ASSERT_FALSE(e.presente) << e.ligne << ": " << e.motif;
-    const std::string attenduListing = capturerSortie([&] { AffListeCandidat(l); }) + "apres affichage\n";
-    Save(l, n);
-    const std::string attenduFichier = lireFichier("part2.don");
-    const std::string listing = capturerSortie([&] { AfficherEtSauver(l, n, "apres affichage"); });
-    const std::string fichier = lireFichier("part2.don");
-    LibererListeCandidat(l);
-    ASSERT_EQ(chdir(ici), 0);
-    EXPECT_EQ(listing, attenduListing);
-    EXPECT_EQ(fichier, attenduFichier);
-    EXPECT_EQ(dossier.entrees(), std::vector<std::string>{"part2.don"});
+    verifierUnPassage(texte, false);
 }
 
 }  // namespace
@@ -377,33 +394,7 @@ std::string registreEnTranches(size_t nombre) {
 // AffListeCandidat and Save do.
 TEST(UnPassage, EnTranchesCommeAffListeCandidatPuisSave) {
     for (size_t nombre : {size_t{1}, size_t{300}, size_t{5000}}) {
-        const std::string texte = registreEnTranches(nombre);
-        const DossierTemporaire dossier;
-        char ici[4096];
-        ASSERT_NE(getcwd(ici, sizeof ici), nullptr);
-        ASSERT_EQ(chdir(dossier.chemin.c_str()), 0);
-        int n = 0;
-        ErreurChargement e;
-        Ordre ordre;
-        ListeCandidat l = chargerRegistre(fluxSur(texte), n, &e, &ordre);
-        ASSERT_FALSE(e.presente) << e.ligne << ": " << e.motif;
-        ASSERT_NE(ordre.noeuds, nullptr);
-        size_t i = 0;
-        for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++i) {
-            ASSERT_LT(i, ordre.nombre);
-            ASSERT_EQ(ordre.noeuds[i], m) << i;
-        }
-        ASSERT_EQ(i, nombre);
-        const std::string attenduListing = capturerSortie([&] { AffListeCandidat(l); }) + "apres affichage\n";
-        Save(l, n);
-        const std::string attenduFichier = lireFichier("part2.don");
-        const std::string listing = capturerSortie([&] { AfficherEtSauver(l, n, "apres affichage", &ordre); });
-        const std::string fichier = lireFichier("part2.don");
-        libererOrdre(ordre);
-        LibererListeCandidat(l);
-        ASSERT_EQ(chdir(ici), 0);
-        EXPECT_TRUE(memesOctets(listing, attenduListing)) << nombre;
-        EXPECT_TRUE(memesOctets(fichier, attenduFichier)) << nombre;
-        EXPECT_EQ(dossier.entrees(), std::vector<std::string>{"part2.don"});
+        SCOPED_TRACE(nombre);
+        verifierUnPassage(registreEnTranches(nombre), true);
     }
 }
