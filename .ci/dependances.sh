@@ -8,6 +8,10 @@ command -v g++ >/dev/null || paquets+=(g++)
 command -v tmux >/dev/null || paquets+=(tmux)
 [ -e /usr/include/gtest/gtest.h ] || paquets+=(libgtest-dev libgmock-dev)
 [ -e /usr/include/benchmark/benchmark.h ] || paquets+=(libbenchmark-dev)
+# The sanitizers' runtimes (g++ comes with them on Debian; a bare one may not).
+compgen -G '/usr/lib/x86_64-linux-gnu/libasan.so.*' >/dev/null || paquets+=(libasan8)
+compgen -G '/usr/lib/x86_64-linux-gnu/libtsan.so.*' >/dev/null || paquets+=(libtsan2)
+compgen -G '/usr/lib/x86_64-linux-gnu/libubsan.so.*' >/dev/null || paquets+=(libubsan1)
 # The fuzzer of the loader: clang and its libFuzzer runtime.
 command -v clang++ >/dev/null || paquets+=(clang)
 compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || paquets+=(libclang-rt-14-dev)
