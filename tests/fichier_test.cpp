@@ -2,11 +2,17 @@
 // and the writers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "outils.h"
+#include "part2/parcours.h"
+#include "registres.h"
 #include "part2/part2.h"
 
 namespace {
@@ -323,6 +329,131 @@ TEST_F(Save_, UnDossierALaPlaceDuFichierEstRefuse) {
     ASSERT_EQ(stat("part2.don", &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+}
+
+}  // namespace
+
+namespace {
+
+// What a load gave: the register as the listing prints it, the header, and
+// the fault.
+struct Charge {
+    std::string listing;
+    int n = -1;
+    ErreurChargement erreur;
+};
+
+// A stream over the bytes themselves, which has no file under it: the
+// loader reads it in one go. (fluxSur's temporary file is a regular file.)
+FILE* fluxEnMemoire(const std::string& octets) {
+    return fmemopen(const_cast<char*>(octets.data()), octets.size(), "r");
+}
+
+Charge chargerDepuis(FILE* f) {
+    Charge c;
+    ListeCandidat l = chargerRegistre(f, c.n, &c.erreur, nullptr);
+    c.listing = capturerSortie([&] { AffListeCandidat(l); });
+    LibererListeCandidat(l);
+    return c;
+}
+
+// A big register read from a file, in parts on several threads, against the
+// same bytes read from memory, which is always done in one go: the same
+// register, header and fault, on the file as made and on many damaged
+// copies, damaged around the places where the parts begin.
+TEST(ChargementEnParties, CommeEnUneFois) {
+    const std::string base = registreEnDesordre(25000, 2);
+    const DossierTemporaire d;
+    const std::string chemin = d / "registre.don";
+    uint64_t etat = 12345;
+    auto auHasard = [&etat](uint64_t n) {
+        etat = etat * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (etat >> 33) % n;
+    };
+    const char* const remplacants[] = {"\n", " ", "x", "7", "\n\n", "-", "1 2 3 4\n", ""};
+    for (int essai = 0; essai < 120; ++essai) {
+        std::string texte = base;
+        for (int k = 0, fautes = essai == 0 ? 0 : 1 + static_cast<int>(auHasard(3)); k < fautes; ++k) {
+            // Near one eighth, a quarter... of the file, where parts of up to eight begin.
+            const size_t part = texte.size() / (2 + auHasard(7));
+            const size_t ici = std::min(texte.size() - 1, part * (1 + auHasard(2)) + auHasard(400) - 200);
+            texte.replace(ici, 1 + auHasard(3), remplacants[auHasard(std::size(remplacants))]);
+        }
+        ecrireFichier(chemin, texte);
+        const Charge enParties = chargerDepuis(fopen(chemin.c_str(), "r"));
+        const Charge enUneFois = chargerDepuis(fluxEnMemoire(texte));
+        SCOPED_TRACE(essai);
+        EXPECT_EQ(enParties.n, enUneFois.n);
+        EXPECT_EQ(enParties.erreur.presente, enUneFois.erreur.presente);
+        EXPECT_EQ(enParties.erreur.ligne, enUneFois.erreur.ligne);
+        EXPECT_STREQ(enParties.erreur.motif, enUneFois.erreur.motif);
+        EXPECT_TRUE(memesOctets(enParties.listing, enUneFois.listing));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A file where, at every place a part may begin (k/n of the file, n up to
+// 8), a whole block reads from a line that is no block's start, and the
+// blocks read on from there come back to the true ones with the same count:
+//
+//   ...  Ville\nDept...\n0\n0\n        the true block B's choices, then two
+//   7\n8\n0\n0\n9\n9\n0\n2\n          more, from the part's first byte on
+//   5\nNomC\n3\n1\n2\n3\n4\n0\n       the true block B2, no choices
+//
+// Read from the part's first byte, "7 8 0 0 9 9 0 2" is a block with two
+// choices, which are B2's eight lines: the part reads as many blocks as
+// the truth, one of them false; only where the previous part stopped (at
+// B2) tells it. Filler blocks elsewhere, white space to the exact size.
+std::string registreAFaussesEntrees(size_t taille, int& blocs) {
+    std::vector<size_t> debuts;
+    for (size_t n = 2; n <= 8; ++n)
+        for (size_t k = 1; k < n; ++k) debuts.push_back(taille / n * k);
+    std::sort(debuts.begin(), debuts.end());
+    debuts.erase(std::unique(debuts.begin(), debuts.end()), debuts.end());
+    std::string s = "00000000\n";  // the count, written at the end
+    blocs = 0;
+    auto remplir = [&](size_t jusqua) {
+        for (; s.size() + 200 < jusqua; ++blocs)
+            s += std::to_string(blocs) + "\nNomA\nPrénom " + std::to_string(blocs % 9) +
+                 "\n1.00\t 2.00\t 3.00\t 4.00\n1\nVille\nDept x\n1\n2\n";
+    };
+    for (size_t debut : debuts) {
+        remplir(debut);
+        const std::string fixes = "9\nNomB\nP\n1\n2\n3\n4\n";
+        const size_t reste = debut - s.size() - fixes.size() - 3;  // "NN\n": B's count of choices
+        const size_t avant = (reste - 16) / 15;                    // choices of 15 bytes before
+        const size_t dernier = reste - 15 * avant - 11;            // the length of the last one's department
+        s += fixes + (avant + 3 < 10 ? "0" : "") + std::to_string(avant + 3) + "\n";
+        for (size_t i = 0; i < avant; ++i) s += "Ville\nDept\n0\n0\n";
+        s += "Ville\n" + std::string(dernier, 'D') + "\n0\n0\n";
+        EXPECT_EQ(s.size(), debut);
+        s += "7\n8\n0\n0\n9\n9\n0\n2\n5\nNomC\n3\n1\n2\n3\n4\n0\n";
+        blocs += 2;
+    }
+    remplir(taille);
+    s.resize(taille, '\n');
+    const std::string compte = std::to_string(blocs);
+    s.replace(8 - compte.size(), compte.size(), compte);
+    return s;
+}
+
+// Parts that each read a register, as many blocks in all as announced,
+// but do not meet where one stopped and the next began, are not taken.
+TEST(ChargementEnParties, PartiesQuiNeSeRejoignentPasRefusees) {
+    int blocs = 0;
+    const std::string texte = registreAFaussesEntrees(size_t{9} << 20, blocs);
+    const DossierTemporaire d;
+    ecrireFichier(d / "registre.don", texte);
+    const Charge enParties = chargerDepuis(fopen((d / "registre.don").c_str(), "r"));
+    const Charge enUneFois = chargerDepuis(fluxEnMemoire(texte));
+    ASSERT_FALSE(enUneFois.erreur.presente) << enUneFois.erreur.ligne << ": " << enUneFois.erreur.motif;
+    EXPECT_EQ(enUneFois.n, blocs);
+    EXPECT_FALSE(enParties.erreur.presente);
+    EXPECT_EQ(enParties.n, blocs);
+    EXPECT_TRUE(memesOctets(enParties.listing, enUneFois.listing));
 }
 
 }  // namespace
