@@ -268,9 +268,12 @@ ListeCandidat lireBlocs(Lecteur& l, int annonces, Faute& f, int& lus) {
 // then reads blocks until one would start at or past the part's end, and
 // notes where that one starts; the thread of the first part starts with
 // the header. The parts agree when each one stopped exactly where the next
-// began (a block is read the same from wherever its start is reached), the
-// last one read up to white space and the end of the file, and the blocks
-// number what the header announces. The register is then the parts' blocks
+// began, the last one read up to white space and the end of the file, and
+// the blocks number what the header announces. A block reads the same from
+// wherever its start is reached, so from the header on each part then
+// starts on a true block, whatever look-alikes the file holds; a part's
+// count alone would not tell a false start whose blocks rejoin the true
+// ones. The register is then the parts' blocks
 // end to end, as reading from the start would give. Anything else (a fault,
 // a start that was not one, an odd layout) and the parts are dropped: the
 // file is read again from the start in one go, which finds and reports
@@ -329,6 +332,7 @@ bool trouverPremierBloc(Lecteur& l, Partie& p) {
     return false;
 }
 
+// Reads part `p`'s blocks into its list, on the calling thread.
 void lirePartie(int fd, Partie& p) {
     Lecteur l;
     if (!ouvrirLecteurA(l, fd, p.debut, LECTURE_PARTIE)) {
