@@ -37,8 +37,12 @@ ListeCandidat chargerDe(FILE* f, Ordre* ordre) {
 }
 
 // From memory: the stream is no file, so it is read in one go.
+FILE* fluxEnMemoire(const std::string& octets) {
+    return fmemopen(const_cast<char*>(octets.data()), octets.size(), "r");
+}
+
 ListeCandidat charger(const std::string& octets, Ordre* ordre = nullptr) {
-    return chargerDe(fmemopen(const_cast<char*>(octets.data()), octets.size(), "r"), ordre);
+    return chargerDe(fluxEnMemoire(octets), ordre);
 }
 
 // The register as a file of the scratch directory, which the loader reads
@@ -59,12 +63,12 @@ void finir(benchmark::State& etat, long nombre) {
     etat.SetBytesProcessed(etat.iterations() * static_cast<int64_t>(registre(nombre).size()));
 }
 
-// The whole loader from a file: reading in parts, node allocation, the sorts.
-void BM_ChargementFichier(benchmark::State& etat) {
-    const long nombre = etat.range(0);
-    const char* chemin = fichierDe(nombre);
+// Times loads of the register of `nombre` candidates from the streams that
+// `ouvrir` gives; the register is freed out of the timing.
+template <class Ouvrir>
+void chronometrerChargements(benchmark::State& etat, long nombre, Ouvrir ouvrir) {
     for (auto _ : etat) {
-        ListeCandidat l = chargerDe(fopen(chemin, "r"), nullptr);
+        ListeCandidat l = chargerDe(ouvrir(), nullptr);
         etat.PauseTiming();
         LibererListeCandidat(l);
         etat.ResumeTiming();
@@ -72,17 +76,16 @@ void BM_ChargementFichier(benchmark::State& etat) {
     finir(etat, nombre);
 }
 
+// The whole loader from a file: reading in parts, node allocation, the sorts.
+void BM_ChargementFichier(benchmark::State& etat) {
+    const char* chemin = fichierDe(etat.range(0));
+    chronometrerChargements(etat, etat.range(0), [chemin] { return fopen(chemin, "r"); });
+}
+
 // The whole loader from memory, in one go: scans, node allocation, the sorts.
 void BM_Chargement(benchmark::State& etat) {
-    const long nombre = etat.range(0);
-    const std::string& octets = registre(nombre);
-    for (auto _ : etat) {
-        ListeCandidat l = charger(octets);
-        etat.PauseTiming();
-        LibererListeCandidat(l);
-        etat.ResumeTiming();
-    }
-    finir(etat, nombre);
+    const std::string& octets = registre(etat.range(0));
+    chronometrerChargements(etat, etat.range(0), [&octets] { return fluxEnMemoire(octets); });
 }
 
 // The sort alone, on a register in file order (the loader's sorted result
