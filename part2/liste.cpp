@@ -369,6 +369,48 @@ MaillonCandidat** noeudsDesCles(Cle* cles, size_t nombre, const Places& p) {
     return static_cast<MaillonCandidat**>(plusPetit != nullptr ? plusPetit : octets);
 }
 
+// For a register that will be walked by its links (the menu's listings and
+// saves), the records are moved between the nodes instead, so that the
+// i-th node in memory holds the i-th candidate and the walks read memory
+// straight through. Place k takes the record of place cles[k].place, by
+// exchanges, with `envers[j]` the place that wants the record now at j:
+// each step's addresses come from the arrays, not from the step before, so
+// the processor overlaps the steps' cache misses. Returns the head, linked
+// in memory order; nullptr, having done nothing, without memory.
+ListeCandidat rangerEnMemoire(Cle* cles, size_t nombre, const Places& p) {
+    auto* envers = static_cast<uint32_t*>(malloc(nombre * sizeof(uint32_t)));
+    if (envers == nullptr) return nullptr;
+    for (size_t k = 0; k < nombre; ++k) envers[cles[k].place] = static_cast<uint32_t>(k);
+    constexpr size_t AVANCE = 16;
+    for (size_t k = 0; k < nombre; ++k) {
+        if (k + AVANCE < nombre) {
+            // What step k + AVANCE will touch, asked for now; a hint, so
+            // that a place changed in between does no harm.
+            const uint32_t plusTard = cles[k + AVANCE].place;
+            precharger(reinterpret_cast<uintptr_t>(noeudA(p, plusTard)), sizeof(MaillonCandidat));
+            prechargerLigne(reinterpret_cast<uintptr_t>(&envers[plusTard]));
+            prechargerLigne(reinterpret_cast<uintptr_t>(&cles[envers[k + AVANCE]]));
+        }
+        const uint32_t source = cles[k].place;
+        if (source == k) continue;
+        // The record that k wants comes to k; the one k held goes to
+        // `source`, for the place that wants it.
+        std::swap(noeudA(p, k)->cand, noeudA(p, source)->cand);
+        const uint32_t demandeur = envers[k];
+        cles[demandeur].place = source;
+        envers[source] = demandeur;
+    }
+    free(envers);
+    for (size_t t = 0; t < p.nombreTroncons; ++t) {
+        MaillonCandidat* debut = p.troncons[t].debut;
+        const size_t fin = t + 1 < p.nombreTroncons ? p.troncons[t + 1].premiere : nombre;
+        const size_t longueur = fin - p.troncons[t].premiere;
+        for (size_t i = 0; i + 1 < longueur; ++i) debut[i].suiv = &debut[i + 1];
+        debut[longueur - 1].suiv = t + 1 < p.nombreTroncons ? p.troncons[t + 1].debut : nullptr;
+    }
+    return p.troncons[0].debut;
+}
+
 // Links the nodes in the order of the array, in slices side by side.
 void lierDansLOrdre(const Ordre& o) {
     constexpr size_t PAR_TACHE = 16384;
@@ -423,6 +465,14 @@ ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {
     poserCles(l, cles, comptes, p);
     trierSeaux(cles, nombre, comptes, p);
     free(comptes);
+    if (ordre == nullptr) {
+        // No slices to walk: the walks go by the links.
+        if (ListeCandidat tete = rangerEnMemoire(cles, nombre, p)) {
+            free(cles);
+            free(p.troncons);
+            return tete;
+        }
+    }
     Ordre o;
     o.noeuds = noeudsDesCles(cles, nombre, p);
     o.nombre = nombre;

@@ -42,7 +42,9 @@ void verserReserves(ReservesDeFil* r);
 
 // Sorts a register that the loader has just built, as TrierListeCandidat
 // does, and returns the head. When `ordre` is given, fills it with the
-// sorted nodes (it stays empty when there is no memory for it).
+// sorted nodes (it stays empty when there is no memory for it); otherwise
+// moves the records between the nodes so that memory order is list order,
+// for walks by the links.
 ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre);
 
 // Chargementlistecandidat into an empty register, giving also the nodes

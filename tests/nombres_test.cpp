@@ -297,18 +297,24 @@ TEST(TriParCles, OrdreEtStabilite) {
         for (const Attendus* fichier : {&hasard, &trie, &inverse}) {
             Attendus attendus = *fichier;
             trierCommeLeRegistre(attendus);
-            int n = 0;
-            ErreurChargement e;
-            ListeCandidat l = Chargementlistecandidat(fluxSur(texteDe(*fichier)), nullptr, n, &e);
-            ASSERT_FALSE(e.presente) << e.motif;
-            size_t i = 0;
-            for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++i) {
-                ASSERT_LT(i, attendus.size());
-                ASSERT_EQ(m->cand.nom, attendus[i].first) << i;
-                ASSERT_EQ(m->cand.numero, attendus[i].second) << i;
+            // Without the array of nodes the records are moved into list
+            // order; with it the nodes are relinked.
+            for (bool avecOrdre : {false, true}) {
+                int n = 0;
+                ErreurChargement e;
+                Ordre ordre;
+                ListeCandidat l = chargerRegistre(fluxSur(texteDe(*fichier)), n, &e, avecOrdre ? &ordre : nullptr);
+                ASSERT_FALSE(e.presente) << e.motif;
+                size_t i = 0;
+                for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++i) {
+                    ASSERT_LT(i, attendus.size());
+                    ASSERT_EQ(m->cand.nom, attendus[i].first) << i << (avecOrdre ? " (relinked)" : "");
+                    ASSERT_EQ(m->cand.numero, attendus[i].second) << i << (avecOrdre ? " (relinked)" : "");
+                }
+                EXPECT_EQ(i, nombre);
+                libererOrdre(ordre);
+                LibererListeCandidat(l);
             }
-            EXPECT_EQ(i, nombre);
-            LibererListeCandidat(l);
         }
     }
 }
