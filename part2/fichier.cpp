@@ -281,7 +281,6 @@ ListeCandidat lireBlocs(Lecteur& l, int annonces, Faute& f, int& lus) {
 
 constexpr off_t OCTETS_MIN_PARTIE = off_t{1} << 20;  // smaller parts are not worth a thread
 constexpr size_t LECTURE_PARTIE = size_t{256} << 10;  // each part's read buffer
-constexpr int ESSAIS_DEBUT = 64;  // lines tried for a part's first block: one block has few
 
 struct Partie {
     off_t debut = 0;      // the part's bytes: [debut, fin)
@@ -313,10 +312,14 @@ bool allerALaLigne(Lecteur& l) {
 }
 
 // The first line at or after the part's start where a whole block reads;
-// the block is the part's first.
+// the block is the part's first. Lines that start no block usually fail at
+// their first field; the bytes that failed tries read are counted, and past
+// the part's own size the part gives up, so that no file makes the search
+// cost more than reading it.
 bool trouverPremierBloc(Lecteur& l, Partie& p) {
     placerLecteur(l, p.debut - 1);  // a line starts at `debut` when a line feed is just before
-    for (int essai = 0; essai < ESSAIS_DEBUT && allerALaLigne(l); ++essai) {
+    off_t lusEnVain = 0;
+    while (lusEnVain <= p.fin - p.debut && allerALaLigne(l)) {
         const off_t ici = positionDe(l);
         if (ici >= p.fin && !p.derniere) return false;  // the part holds no start
         Candidat c{};
@@ -327,6 +330,7 @@ bool trouverPremierBloc(Lecteur& l, Partie& p) {
             ajouter(p, c);
             return true;
         }
+        lusEnVain += positionDe(l) - ici;
         placerLecteur(l, ici);
     }
     return false;

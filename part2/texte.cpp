@@ -116,6 +116,14 @@ bool ouvrirLecteurA(Lecteur& l, int fd, off_t debut, size_t capacite) {
 }
 
 void placerLecteur(Lecteur& l, off_t position) {
+    // Within the bytes at hand, which go up to `position` in the file, no read.
+    if (l.fin != nullptr && l.fin > l.tampon) {
+        const off_t debutTampon = l.position - (l.fin - l.tampon);
+        if (position >= debutTampon && position < l.position) {
+            l.cur = l.tampon + (position - debutTampon);
+            return;
+        }
+    }
     l.position = position;
     l.cur = l.fin = nullptr;
 }

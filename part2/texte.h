@@ -52,7 +52,8 @@ void ouvrirLecteur(Lecteur& l, FILE* f, bool parBlocs);
 // Opens a reader in block mode on the file `fd` from offset `debut`, with
 // a buffer of `capacite` bytes; false when the buffer cannot be had.
 bool ouvrirLecteurA(Lecteur& l, int fd, off_t debut, size_t capacite);
-// Moves a reader of ouvrirLecteurA to offset `position`.
+// Moves a reader of ouvrirLecteurA to offset `position`; it reads again only
+// when that is not among the bytes at hand.
 void placerLecteur(Lecteur& l, off_t position);
 // Offset in the file of the next byte not taken, for a reader of ouvrirLecteurA.
 inline off_t positionDe(const Lecteur& l) { return l.position - (l.fin - l.cur); }

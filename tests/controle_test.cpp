@@ -171,6 +171,7 @@ const CasParties CAS_PARTIES[] = {
     {"texte_apres_le_dernier", [] { return base() + "fin\n"; }},
     {"coupe_au_milieu_d_un_bloc", [] { return base().substr(0, base().size() - 20); }},
     {"grand_candidat_a_cheval", grandCandidat, true},
+    {"trente_choix_par_candidat", [] { return registreEnDesordre(3000, 30); }, true},
     {"lignes_blanches_entre_blocs", [] { return partout(base(), "\nNom", "\n \n\nNom"); }, true},
     {"fins_de_ligne_crlf", [] { return partout(base(), "\n", "\r\n"); }},
     {"choix_comme_des_candidats", choixCommeDesCandidats, true},
