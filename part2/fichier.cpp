@@ -286,7 +286,7 @@ struct Partie {
     off_t debut = 0;      // the part's bytes: [debut, fin)
     off_t fin = 0;
     bool derniere = false;
-    off_t premier = -1;   // where its first block starts
+    off_t premier = -1;   // where its first block starts (after the first part)
     off_t suivant = -1;   // where the block after its last one starts
     ListeCandidat tete = nullptr;
     MaillonCandidat** queue = &tete;
@@ -344,9 +344,8 @@ void lirePartie(int fd, Partie& p) {
         return;
     }
     bool depart;
-    if (p.debut == 0) {
+    if (p.debut == 0) {  // the first part: the header, then its first block
         depart = lireEntier(l, p.annonces) == Lu::ok && p.annonces > 0;
-        p.premier = positionDe(l);
     } else {
         depart = trouverPremierBloc(l, p);
     }
@@ -391,8 +390,8 @@ bool lireEnParties(FILE* f, ListeCandidat& lus, int& annonces) {
     const int fd = fileno(f);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const off_t debut = ftello(f);  // where the stream stands, whatever it holds in its buffer
-    if (debut != 0) return false;   // the header must be the part's start
+    // A stream read from already, even only into its buffer, goes on in one go.
+    if (ftello(f) != 0) return false;
     const off_t taille = st.st_size;
     const int nombre = static_cast<int>(std::min<off_t>(processeursDisponibles(), taille / OCTETS_MIN_PARTIE));
     if (nombre < 2) return false;
