@@ -390,7 +390,7 @@ bool lireEnParties(FILE* f, ListeCandidat& lus, int& annonces) {
     const int fd = fileno(f);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    // A stream read from already, even only into its buffer, goes on in one go.
+    // A stream not at the start of its file goes on from where it stands, in one go.
     if (ftello(f) != 0) return false;
     const off_t taille = st.st_size;
     const int nombre = static_cast<int>(std::min<off_t>(processeursDisponibles(), taille / OCTETS_MIN_PARTIE));
