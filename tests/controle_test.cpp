@@ -225,15 +225,21 @@ Lancement commeUtilisateurOrdinaire(const std::string& dossier) {
 
 const std::string REFUS = AVANT + TROIS_LISTE + APRES + "pb ouv fichier part2.don\n";
 
+// A save that failed: its message after the listing, status 255, and the
+// old file alone in its directory, byte for byte.
+void attendreRefusIntact(const Resultat& r, const DossierTemporaire& d, const std::string& sortie) {
+    EXPECT_EQ(r.sortie, sortie);
+    EXPECT_EQ(r.statut, 255);
+    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+}
+
 TEST(Sauvegarde, FichierEnLectureSeuleLaisseIntact) {
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", TROIS);
     chmod((d / "part2.don").c_str(), 0444);
     Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin));
-    EXPECT_EQ(r.sortie, REFUS);
-    EXPECT_EQ(r.statut, 255);
-    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS);
-    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    attendreRefusIntact(r, d, REFUS);
 }
 
 TEST(Sauvegarde, DossierEnLectureSeuleLaisseIntact) {
@@ -243,10 +249,7 @@ TEST(Sauvegarde, DossierEnLectureSeuleLaisseIntact) {
     chmod(d.chemin.c_str(), 0555);
     Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin));
     chmod(d.chemin.c_str(), 0755);
-    EXPECT_EQ(r.sortie, REFUS);
-    EXPECT_EQ(r.statut, 255);
-    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS);
-    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    attendreRefusIntact(r, d, REFUS);
 }
 
 TEST(Sauvegarde, EchecDEcritureLaisseIntact) {
@@ -257,10 +260,7 @@ TEST(Sauvegarde, EchecDEcritureLaisseIntact) {
     l.dossier = d.chemin;
     l.limiteTailleFichier = 100;  // the new file needs more
     Resultat r = lancer(l);
-    EXPECT_EQ(r.sortie, AVANT + TROIS_LISTE + APRES + "pb ecriture fichier part2.don\n");
-    EXPECT_EQ(r.statut, 255);
-    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS);
-    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    attendreRefusIntact(r, d, AVANT + TROIS_LISTE + APRES + "pb ecriture fichier part2.don\n");
 }
 
 TEST(Sauvegarde, GardeLesDroitsEtLeProprietaire) {
