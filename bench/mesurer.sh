@@ -1,25 +1,47 @@
 #!/usr/bin/env bash
-# mesurer.sh - times tpart2 against the floor of its I/O on generated registers.
+# mesurer.sh - times tpart2 and candidatures against the floors of their I/O
+# on generated registers.
 #
-#   bench/mesurer.sh [RUNS]
+#   bench/mesurer.sh [RUNS] [--5m]
 #
 # Builds the release preset, generates registers of 10,000, 100,000 and
-# 1,000,000 candidates in random, sorted and reverse order (seed 1) under
-# build/release/mesures, then for each one alternates RUNS timed runs
-# (default 5) of
-#   tpart2, its listing sent to /dev/null, on a fresh copy of the register;
-#   the floor: cat part2.don | tee copy.don > /dev/null
-# and prints the medians, the ratio, the peak resident memory of tpart2
-# (one more run under /usr/bin/time) against the bytes of the records the
-# register holds, and whether the file written has the expected bytes.
-# Then the cost of fsync on the 1,000,000 file: the same
-# copy with dd, with and without conv=fsync, and, when strace is there, the
-# fsync and the rename inside tpart2; and the time of the load against
-# that of the listing and save (bench/phases). Nothing here is a test: the
-# figures depend on the machine and on what else runs on it.
+# 1,000,000 candidates (with --5m also 5,000,000: 700 MB more of disk) in
+# random, sorted and reverse order (seed 1) under build/release/mesures, and
+# for each one alternates RUNS timed runs (default 7) of
+#   tpart2, its listing sent to /dev/null;
+#   the plain floor: cat part2.don | tee copy.don > /dev/null
+#   the durable floor, the same contract as tpart2's save (the new file on
+#   disk before it replaces the old one):
+#     cat part2.don | tee copy.don > /dev/null && sync copy.don && mv copy.don part2.don
+# Each timed run starts on a fresh copy of the register followed by `sync`,
+# so that no writeback of the copy runs during the timing. Rows are made
+# on all the processors, then, for the 1,000,000 files, on 2 processors
+# (taskset -c 0,1) and on one (taskset -c 0); the floors run under the same
+# taskset as tpart2. It prints the medians, the ratios to both floors, the
+# peak resident memory of tpart2 (one more run under /usr/bin/time) against
+# the bytes of the records the register holds, and whether the file written
+# has the expected bytes.
+#
+# Then candidatures on the random 1,000,000 file: from start to its first
+# menu (a run whose input ends at once, so it saves nothing), and a whole run
+# that adds one choice to the last candidate of the list, prints the
+# register and saves it; "change" is the second minus the first, against
+# the durable floor. Then the phases of a check pass (bench/phases), and the
+# disk: fsync and rename inside tpart2, the same copy with dd with and
+# without conv=fsync. Nothing here is a test: the figures depend on the
+# machine and on what else runs on it (see the spread, max - min, beside
+# some medians).
 set -euo pipefail
 
-RUNS=${1:-5}
+RUNS=7
+CINQ_MILLIONS=no
+for a in "$@"; do
+    case $a in
+    --5m) CINQ_MILLIONS=yes ;;
+    [0-9]*) RUNS=$a ;;
+    *) echo "usage: bench/mesurer.sh [RUNS] [--5m]" >&2; exit 2 ;;
+    esac
+done
 RACINE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$RACINE"
 
@@ -28,13 +50,35 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 
 cmake --preset release -DPART2_BENCH=ON >/dev/null
-cmake --build --preset release --target tpart2 generer phases >/dev/null
+cmake --build --preset release --target tpart2 candidatures generer phases >/dev/null
 
 TPART2=$RACINE/build/release/tpart2
+CANDIDATURES=$RACINE/build/release/candidatures
 GENERER=$RACINE/build/release/bench/generer
+PHASES=$RACINE/build/release/bench/phases
 DOSSIER=$RACINE/build/release/mesures
 mkdir -p "$DOSSIER"
 cd "$DOSSIER"
+trap 'rm -f part2.don part2.don.tmp copy.don copie.don reponses.txt ./*.txt' EXIT
+
+NOMBRES=(10000 100000 1000000)
+[[ $CINQ_MILLIONS == yes ]] && NOMBRES+=(5000000)
+
+# The register ORDER-COUNT.don, generated once.
+registre() {
+    local fichier=$1-$2.don
+    if [[ ! -s $fichier || ! -s $fichier.infos ]]; then
+        "$GENERER" "$2" "$1" 1 "$fichier" 2> "$fichier.infos"
+    fi
+    echo "$fichier"
+}
+
+# A fresh copy of the register as part2.don, written out to disk.
+frais() {
+    rm -f copy.don part2.don.tmp
+    cp "$1" part2.don
+    sync
+}
 
 # Seconds, with microseconds, taken by the command.
 chrono() {
@@ -44,103 +88,177 @@ chrono() {
     awk -v a="$debut" -v b="$fin" 'BEGIN { printf "%.6f\n", b - a }'
 }
 
+# The median of the numbers on standard input, then their spread (max - min).
 mediane() {
-    sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    sort -g | awk '{ v[NR] = $1 } END {
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.6f %.6f\n", m, v[NR] - v[1] }'
 }
 
-lancer_tpart2() { "$TPART2" > /dev/null; }
-lancer_plancher() { cat part2.don | tee copy.don > /dev/null; }
+# PROCS is empty (all the processors) or a taskset list.
+sous() {
+    if [[ -n $PROCS ]]; then taskset -c "$PROCS" "$@"; else "$@"; fi
+}
+lancer_tpart2() { sous "$TPART2" > /dev/null; }
+plancher_simple() { sous bash -c 'cat part2.don | tee copy.don > /dev/null'; }
+menu_seul() { sous "$CANDIDATURES" < /dev/null > /dev/null; }
+un_changement() { sous "$CANDIDATURES" < reponses.txt > /dev/null; }
+plancher_durable() { sous bash -c 'cat part2.don | tee copy.don > /dev/null && sync copy.don && mv copy.don part2.don'; }
 
-printf '%-8s %10s %8s %9s %8s %6s %8s %12s %7s %9s %6s\n' \
-    order candidates "file MB" "tpart2 s" "floor s" ratio "peak MB" "records B" "memory" "us/cand." "bytes"
-for ordre in random sorted reverse; do
-    for nombre in 10000 100000 1000000; do
-        reference=$ordre-$nombre.don
-        if [[ ! -s $reference || ! -s $reference.infos ]]; then
-            "$GENERER" "$nombre" "$ordre" 1 "$reference" 2> "$reference.infos"
-        fi
-        read -r _ _ octets < "$reference.infos"
-        taille=$(stat -c %s "$reference")
-        : > t.txt
-        : > p.txt
-        for ((i = 0; i < RUNS; i++)); do
-            cp "$reference" part2.don
-            chrono lancer_tpart2 >> t.txt
-            cp "$reference" part2.don
-            chrono lancer_plancher >> p.txt
-        done
-        cp "$reference" part2.don
-        /usr/bin/time -f %M -o rss.txt "$TPART2" > /dev/null
-        # The file written from a random register is the sorted one of the
-        # same seed, and the sorted one comes back unchanged.
-        verifie=-
-        if [[ $ordre != reverse ]]; then
-            trie=sorted-$nombre.don
-            [[ -s $trie ]] || "$GENERER" "$nombre" sorted 1 "$trie" 2> "$trie.infos"
-            if cmp -s part2.don "$trie"; then verifie=yes; else verifie=NO; fi
-        fi
-        t=$(mediane < t.txt)
-        p=$(mediane < p.txt)
-        kio=$(tail -n 1 rss.txt)
-        awk -v o="$ordre" -v n="$nombre" -v f="$taille" -v t="$t" -v p="$p" -v k="$kio" -v b="$octets" -v v="$verifie" 'BEGIN {
-            printf "%-8s %10d %8.1f %9.3f %8.3f %6.2f %8.1f %12d %7.2f %9.2f %6s\n",
-                o, n, f / 1e6, t, p, t / p, k * 1024 / 1e6, b, k * 1024 / b, t / n * 1e6, v }'
-    done
-done
-
-# The same run held to one thread (PART2_PROCESSEURS=1), against the same
-# floor, alternating: what the threads buy.
-reference=random-1000000.don
-: > t.txt
-: > p.txt
-for ((i = 0; i < RUNS; i++)); do
-    cp "$reference" part2.don
-    PART2_PROCESSEURS=1 chrono lancer_tpart2 >> t.txt
-    cp "$reference" part2.don
-    chrono lancer_plancher >> p.txt
-done
-awk -v t="$(mediane < t.txt)" -v p="$(mediane < p.txt)" -v c="$(nproc)" 'BEGIN {
-    printf "\nrandom 1,000,000 on one thread: %.3f s against a floor of %.3f s, ratio %.2f (above: %d threads, the processors up to 8)\n",
-        t, p, t / p, c < 8 ? c : 8 }'
-
-# Where the time of a run goes: the load, then the listing and the save in
-# one walk, in a fresh process each time.
-PHASES=$RACINE/build/release/bench/phases
-echo
-for ordre in random sorted reverse; do
-    reference=$ordre-1000000.don
-    : > c.txt
-    : > e.txt
+# One row: tpart2 and both floors alternated RUNS times on the register of
+# ORDER and COUNT, then the peak memory and the check of the bytes written.
+ligne() {
+    local ordre=$1 nombre=$2 libelle=$3
+    local reference octets taille
+    reference=$(registre "$ordre" "$nombre")
+    read -r _ _ octets < "$reference.infos"
+    taille=$(stat -c %s "$reference")
+    : > t.txt
+    : > p.txt
+    : > d.txt
     for ((i = 0; i < RUNS; i++)); do
-        cp "$reference" part2.don
-        "$PHASES" 2>&1 >/dev/null | awk '{ print $2 >> "c.txt"; print $7 >> "e.txt" }'
+        frais "$reference"
+        chrono lancer_tpart2 >> t.txt
+        frais "$reference"
+        chrono plancher_simple >> p.txt
+        frais "$reference"
+        chrono plancher_durable >> d.txt
     done
-    awk -v o="$ordre" -v c="$(mediane < c.txt)" -v e="$(mediane < e.txt)" 'BEGIN {
-        printf "%-8s 1,000,000: load %.3f s, listing and save %.3f s\n", o, c, e }'
+    frais "$reference"
+    sous /usr/bin/time -f %M -o rss.txt "$TPART2" > /dev/null
+    # The file written from a random register is the sorted one of the
+    # same seed, and the sorted one comes back unchanged.
+    local verifie=-
+    if [[ $ordre != reverse ]]; then
+        local trie
+        trie=$(registre sorted "$nombre")
+        if cmp -s part2.don "$trie"; then verifie=yes; else verifie=NO; fi
+    fi
+    local t tb p d kio
+    read -r t tb < <(mediane < t.txt)
+    read -r p _ < <(mediane < p.txt)
+    read -r d _ < <(mediane < d.txt)
+    kio=$(tail -n 1 rss.txt)
+    awk -v o="$ordre" -v n="$nombre" -v c="$libelle" -v f="$taille" -v t="$t" -v tb="$tb" -v p="$p" -v d="$d" \
+        -v k="$kio" -v b="$octets" -v v="$verifie" 'BEGIN {
+        printf "%-8s %9d %5s %7.1f %8.3f %6.3f %7.3f %7.3f %6.2f %6.2f %8.1f %6.2f %8.2f %5s\n",
+            o, n, c, f / 1e6, t, tb, p, d, t / p, t / d, k * 1024 / 1e6, k * 1024 / b, t / n * 1e6, v }'
+}
+
+entete() {
+    printf '%-8s %9s %5s %7s %8s %6s %7s %7s %6s %6s %8s %6s %8s %5s\n' \
+        order candidates procs "file MB" "tpart2 s" spread "plain s" "durab s" "/plain" "/durab" \
+        "peak MB" memory "us/cand" bytes
+}
+
+echo "tpart2, medians of $RUNS alternating runs (spread: max - min of tpart2's); $(nproc) processors (nproc)"
+echo "records B: $(read -r _ _ o < "$(registre random 1000000).infos"; echo "$o") for the 1,000,000 files; memory = peak / records B"
+entete
+PROCS=
+for ordre in random sorted reverse; do
+    for nombre in "${NOMBRES[@]}"; do
+        ligne "$ordre" "$nombre" all
+    done
 done
+for PROCS in 0,1 0; do
+    for ordre in random sorted reverse; do
+        ligne "$ordre" 1000000 "$(awk -F, '{ print NF }' <<< "$PROCS")"
+    done
+done
+
+# candidatures on the random million: the first menu, then one change
+# saved. The candidate changed is the last of the list, so that its
+# lookup walks the whole register.
+reference=$(registre random 1000000)
+dernier=$(registre sorted 1000000)
+# The last block of the sorted file: the second line of the block is its surname.
+nom=$(LC_ALL=C awk 'NR == 1 { next }
+    { if (etat == 0) { debut = NR; etat = 1 }
+      if (NR == debut + 1) n = $0
+      if (NR == debut + 4) { c = $0 + 0; fin = debut + 4 + 4 * (c > 0 ? c : 0); etat = 2 }
+      if (etat == 2 && NR == fin) { dernier = n; etat = 0 } }
+    END { print dernier }' "$dernier")
+printf '1\n1\n%s\nParis\nDroit\n' "$nom" > reponses.txt
+echo
+echo "candidatures on the random 1,000,000 file (last candidate: $nom), medians of $RUNS alternating runs"
+printf '%-5s %8s %6s %8s %6s %8s %7s %7s %7s %8s\n' procs "menu s" spread "whole s" spread "change s" "load s" "durab s" "/load" "/durab"
+for PROCS in "" 0,1 0; do
+    : > m.txt
+    : > c.txt
+    : > d.txt
+    : > l.txt
+    for ((i = 0; i < RUNS; i++)); do
+        frais "$reference"
+        chrono menu_seul >> m.txt
+        frais "$reference"
+        chrono un_changement >> c.txt
+        frais "$reference"
+        chrono plancher_durable >> d.txt
+        frais "$reference"
+        sous "$PHASES" 2>&1 > /dev/null | awk '{ print $2 }' >> l.txt
+    done
+    read -r m mb < <(mediane < m.txt)
+    read -r c cb < <(mediane < c.txt)
+    read -r d _ < <(mediane < d.txt)
+    read -r l _ < <(mediane < l.txt)
+    awk -v q="${PROCS:-all}" -v m="$m" -v mb="$mb" -v c="$c" -v cb="$cb" -v d="$d" -v l="$l" 'BEGIN {
+        q = q == "all" ? q : split(q, x, ",")
+        printf "%-5s %8.3f %6.3f %8.3f %6.3f %8.3f %7.3f %7.3f %7.2f %8.2f\n", q, m, mb, c, cb, c - m, l, d, m / l, (c - m) / d }'
+done
+echo "menu: start to first menu (the run ends there); change: whole - menu; load: the check pass's (bench/phases)"
+PROCS=
+
+# Where the time of a check pass goes, in a fresh process each time
+# (bench/phases), and the disk's part of it.
+echo
+for PROCS in "" 0,1 0; do
+    for ordre in random sorted reverse; do
+        reference=$(registre "$ordre" 1000000)
+        : > ph.txt
+        for ((i = 0; i < RUNS; i++)); do
+            frais "$reference"
+            sous "$PHASES" 2>> ph.txt > /dev/null
+        done
+        # Each line: "load L s, listing and save W s"; medians of each.
+        awk '{ print $2 }' ph.txt > c.txt
+        awk '{ print $7 }' ph.txt > e.txt
+        read -r c _ < <(mediane < c.txt)
+        read -r e _ < <(mediane < e.txt)
+        awk -v q="${PROCS:-all}" -v o="$ordre" -v c="$c" -v e="$e" 'BEGIN {
+            q = q == "all" ? q : split(q, x, ",")
+            printf "procs %-3s %-8s 1,000,000: load %.3f s, listing and save %.3f s\n", q, o, c, e }'
+    done
+done
+PROCS=
 if command -v strace >/dev/null; then
     : > s.txt
     : > r.txt
     for ((i = 0; i < RUNS; i++)); do
-        cp random-1000000.don part2.don
-        strace -T -e trace=fsync,rename "$TPART2" 2>&1 >/dev/null |
-            awk -F'<' '/^fsync/ && !f { f = 1; sub(/>.*/, "", $2); print $2 >> "s.txt" }
-                       /^rename/ { sub(/>.*/, "", $2); print $2 >> "r.txt" }'
+        frais "$(registre random 1000000)"
+        # Only these calls stop the process (seccomp), so the rest runs at speed.
+        strace --seccomp-bpf -f -T -e trace=fsync,rename "$TPART2" 2>&1 >/dev/null |
+            awk -F'<' '/fsync\(/ && !f { f = 1; sub(/>.*/, "", $2); print $2 >> "s.txt" }
+                       /rename\(/ { sub(/>.*/, "", $2); print $2 >> "r.txt" }'
     done
-    awk -v s="$(mediane < s.txt)" -v r="$(mediane < r.txt)" 'BEGIN {
-        printf "inside tpart2 on the random 1,000,000 file: fsync %.3f s, rename over the old file %.3f s\n", s, r }'
+    read -r s _ < <(mediane < s.txt)
+    read -r r _ < <(mediane < r.txt)
+    printf 'inside tpart2 on the random 1,000,000 file: fsync %.3f s, rename over the old file %.3f s\n' "$s" "$r"
 fi
 
-# fsync: what Save pays for a new file that is on disk before it replaces
-# the old one, and the floor does not.
-reference=random-1000000.don
+# The disk alone: the same bytes copied with dd, with and without fsync.
+reference=$(registre random 1000000)
 : > sans.txt
 : > avec.txt
 for ((i = 0; i < RUNS; i++)); do
+    rm -f copie.don
+    sync
     chrono dd if="$reference" of=copie.don bs=1M status=none >> sans.txt
+    rm -f copie.don
+    sync
     chrono dd if="$reference" of=copie.don bs=1M conv=fsync status=none >> avec.txt
 done
-awk -v s="$(mediane < sans.txt)" -v a="$(mediane < avec.txt)" 'BEGIN {
-    printf "\ncopy of the 1,000,000 file with dd: %.3f s, with fsync %.3f s: fsync costs %.3f s\n", s, a, a - s }'
-printf 'medians of %d alternating runs; %s cores (nproc)\n' "$RUNS" "$(nproc)"
-rm -f part2.don copy.don copie.don t.txt p.txt rss.txt sans.txt avec.txt c.txt e.txt s.txt r.txt
+read -r s _ < <(mediane < sans.txt)
+read -r a _ < <(mediane < avec.txt)
+awk -v s="$s" -v a="$a" -v f="$(stat -c %s "$reference")" 'BEGIN {
+    printf "copy of the 1,000,000 file with dd: %.3f s, with fsync %.3f s: the disk takes %.0f MB/s\n", s, a, f / 1e6 / (a - s) }'
+printf 'medians of %d alternating runs; %s processors (nproc); load average %s\n' "$RUNS" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
