@@ -26,9 +26,9 @@
 # menu (a run whose input ends at once, so it saves nothing), and a whole run
 # that adds one choice to the last candidate of the list, prints the
 # register and saves it; "change" is the second minus the first, against
-# the durable floor. Then the phases of a check pass (bench/phases), and the
-# disk: fsync and rename inside tpart2, the same copy with dd with and
-# without conv=fsync. Nothing here is a test: the figures depend on the
+# the durable floor. Then the phases of a check pass (bench/phases: load,
+# sort, walk, fsync, rename), and the disk alone: the same copy with dd with
+# and without conv=fsync. Nothing here is a test: the figures depend on the
 # machine and on what else runs on it (see the spread, max - min, beside
 # some medians).
 set -euo pipefail
@@ -209,8 +209,11 @@ echo "menu: start to first menu (the run ends there); change: whole - menu; load
 PROCS=
 
 # Where the time of a check pass goes, in a fresh process each time
-# (bench/phases), and the disk's part of it.
+# (bench/phases): the load (reading and scanning, the sort), the walk that
+# prints the listing and writes the file, the fsync calls and the rename.
 echo
+echo "phases of the check pass on 1,000,000 candidates (bench/phases), medians of $RUNS runs, seconds"
+printf '%-5s %-8s %6s %6s %6s %6s %6s %6s\n' procs order load read sort walk fsync rename
 for PROCS in "" 0,1 0; do
     for ordre in random sorted reverse; do
         reference=$(registre "$ordre" 1000000)
@@ -219,31 +222,20 @@ for PROCS in "" 0,1 0; do
             frais "$reference"
             sous "$PHASES" 2>> ph.txt > /dev/null
         done
-        # Each line: "load L s, listing and save W s"; medians of each.
-        awk '{ print $2 }' ph.txt > c.txt
-        awk '{ print $7 }' ph.txt > e.txt
-        read -r c _ < <(mediane < c.txt)
-        read -r e _ < <(mediane < e.txt)
-        awk -v q="${PROCS:-all}" -v o="$ordre" -v c="$c" -v e="$e" 'BEGIN {
+        # Each line: "load L s (read R s, sort S s), walk W s, fsync F s, rename N s".
+        ligne_phases=$ordre
+        for champ in 2 5 8 11 14 17; do
+            awk -v c=$champ '{ print $c }' ph.txt > c.txt
+            read -r v _ < <(mediane < c.txt)
+            ligne_phases+=" $v"
+        done
+        awk -v q="${PROCS:-all}" -v l="$ligne_phases" 'BEGIN {
             q = q == "all" ? q : split(q, x, ",")
-            printf "procs %-3s %-8s 1,000,000: load %.3f s, listing and save %.3f s\n", q, o, c, e }'
+            split(l, v, " ")
+            printf "%-5s %-8s %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f\n", q, v[1], v[2], v[3], v[4], v[5], v[6], v[7] }'
     done
 done
 PROCS=
-if command -v strace >/dev/null; then
-    : > s.txt
-    : > r.txt
-    for ((i = 0; i < RUNS; i++)); do
-        frais "$(registre random 1000000)"
-        # Only these calls stop the process (seccomp), so the rest runs at speed.
-        strace --seccomp-bpf -f -T -e trace=fsync,rename "$TPART2" 2>&1 >/dev/null |
-            awk -F'<' '/fsync\(/ && !f { f = 1; sub(/>.*/, "", $2); print $2 >> "s.txt" }
-                       /rename\(/ { sub(/>.*/, "", $2); print $2 >> "r.txt" }'
-    done
-    read -r s _ < <(mediane < s.txt)
-    read -r r _ < <(mediane < r.txt)
-    printf 'inside tpart2 on the random 1,000,000 file: fsync %.3f s, rename over the old file %.3f s\n' "$s" "$r"
-fi
 
 # The disk alone: the same bytes copied with dd, with and without fsync.
 reference=$(registre random 1000000)
