@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-constexpr int TAILLE_TEXTE = 20;  // a text field: at most 19 bytes and a zero byte
+#include "champ.h"  // TAILLE_TEXTE, the size of a text field
 
 // One study choice.
 struct Choix {

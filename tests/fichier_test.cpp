@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "outils.h"
-#include "part2/parcours.h"
+#include "part2/fichier.h"
 #include "registres.h"
 #include "part2/part2.h"
 

@@ -15,9 +15,11 @@
 
 #include "outils.h"
 #include "registres.h"
+#include "part2/fichier.h"
+#include "part2/lecteur.h"
 #include "part2/parcours.h"
 #include "part2/part2.h"
-#include "part2/texte.h"
+#include "part2/tampon.h"
 
 namespace {
 

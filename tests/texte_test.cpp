@@ -9,7 +9,8 @@
 #include <random>
 
 #include "outils.h"
-#include "part2/texte.h"
+#include "part2/lecteur.h"
+#include "part2/tampon.h"
 
 namespace {
 
