@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lecteur.h"
 #include "part2.h"
-#include "texte.h"
 
 namespace {
 
