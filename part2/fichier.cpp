@@ -98,7 +98,7 @@ void Save(ListeCandidat l, int n) {
     t.fd = s.fd;
     ecrireEntier(t, n);
     ecrireOctet(t, '\n');
-    ecrireCandidatsFichier(t, l);
+    if (!ecrireParTranches(l, nullptr, &t)) ecrireCandidatsFichier(t, l);
     terminerSauvegarde(s, t);
 }
 

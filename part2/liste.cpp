@@ -175,6 +175,7 @@ void AffListChoix(ListeChoix l) {
 
 void AffListeCandidat(ListeCandidat l) {
     SortieConsole s;
+    if (ecrireParTranches(l, &s.t, nullptr)) return;
     Eclaireur e;
     partir(e, l);
     for (; l != nullptr; l = l->suiv) {

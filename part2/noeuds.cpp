@@ -1,9 +1,13 @@
 // noeuds.cpp - the node pools, and the making of a node.
 #include "noeuds.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "memoire.h"
 
@@ -19,6 +23,7 @@ struct Reserve {
     Maillon* libres = nullptr;   // freed nodes, linked through suiv
     char* prochain = nullptr;    // room left in the newest block
     char* finBloc = nullptr;
+    char* peuple = nullptr;      // the newest block's pages are in memory up to here
     void* blocs = nullptr;       // every block, linked through its first word
     size_t vivants = 0;          // nodes handed out and not freed
     size_t tailleBloc = 64;      // nodes in the next block; grows to a cap
@@ -26,6 +31,32 @@ struct Reserve {
 
 constexpr size_t ENTETE_BLOC = 16;  // the link to the next block, padded for alignment
 constexpr size_t MAX_NOEUDS_BLOC = 65536;
+
+#ifndef PART2_NOEUD_PAR_NOEUD
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; an older kernel refuses it, which costs nothing
+#endif
+
+// A fresh block's pages are asked from the system a stretch at a time,
+// ahead of the nodes that will use them, in one call: taking 250 MB of
+// nodes one page fault per 4 KB page costs about 0.17 s of one thread, a
+// stretch at a time about 0.12 s. A stretch, not the block, so that no more
+// than 64 KB a pool is taken ahead of the nodes made. A hint: where the
+// call fails, the pages come one fault at a time as before.
+constexpr uintptr_t PEUPLEMENT = uintptr_t{64} << 10;
+
+void peuplerDevant(char* prochain, char* finBloc, char*& peuple) {
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t debut = reinterpret_cast<uintptr_t>(prochain) & ~(page - 1);
+    const uintptr_t fin = std::min(debut + PEUPLEMENT, reinterpret_cast<uintptr_t>(finBloc) & ~(page - 1));
+    if (fin <= debut) {  // the block's last page: it faults as any other
+        peuple = finBloc;
+        return;
+    }
+    (void)madvise(reinterpret_cast<void*>(debut), fin - debut, MADV_POPULATE_WRITE);
+    peuple = reinterpret_cast<char*>(fin);
+}
+#endif
 
 template <class Maillon>
 Maillon* allouer(Reserve<Maillon>& r) {
@@ -44,8 +75,10 @@ Maillon* allouer(Reserve<Maillon>& r) {
             r.blocs = bloc;
             r.prochain = bloc + ENTETE_BLOC;
             r.finBloc = r.prochain + r.tailleBloc * sizeof(Maillon);
+            r.peuple = r.prochain;
             if (r.tailleBloc < MAX_NOEUDS_BLOC) r.tailleBloc *= 2;
         }
+        if (r.prochain + sizeof(Maillon) > r.peuple) peuplerDevant(r.prochain, r.finBloc, r.peuple);
         m = reinterpret_cast<Maillon*>(r.prochain);
         r.prochain += sizeof(Maillon);
     }

@@ -1,10 +1,12 @@
-// parcours.cpp - the walks that write a register out: the file's, and the
-// check pass's listing and file together, in slices on several threads.
+// parcours.cpp - the walks that write a register out: the file's, the
+// listing's, and the check pass's listing and file together, in slices on
+// several threads.
 #include "parcours.h"
 
 #include <algorithm>
 #include <cassert>
 #include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -50,12 +52,15 @@ struct Tranche {
 };
 
 struct Ecriture {
-    Ecriture(const Ordre& o, Tranche* a, size_t taille)
-        : ordre(o), anneau(a), tailleAnneau(taille), tranches((o.nombre + TRANCHE - 1) / TRANCHE) {}
+    Ecriture(const Ordre& o, Tranche* a, size_t taille, bool avecListing, bool avecFichier)
+        : ordre(o), anneau(a), tailleAnneau(taille), tranches((o.nombre + TRANCHE - 1) / TRANCHE),
+          listing(avecListing), fichier(avecFichier) {}
     const Ordre& ordre;
     Tranche* anneau;
     size_t tailleAnneau;
     size_t tranches;
+    bool listing;                 // the walk prints the listing
+    bool fichier;                 // the walk writes the file
     std::mutex verrou;
     std::condition_variable slotLibre;
     size_t ecrites = 0;           // slices written out, in order
@@ -79,8 +84,16 @@ void envoyerAuDisque(Ecriture& e, int fd) {
     e.envoyes = e.ecrits;
 }
 
+// Node `m` into the outputs of the walk: the listing, the file, or both.
+void ecrireNoeud(const Ecriture& e, Tranche& t, const MaillonCandidat* m) {
+    if (e.listing && e.fichier) ecrireNoeudDeuxFois(t.console, t.fichier, m);
+    else if (e.listing) ecrireNoeudListing(t.console, m);
+    else ecrireNoeudFichier(t.fichier, m);
+}
+
 // Whether node `m` fits in the slot without a flush: the room that
-// ecrireNoeudDeuxFois asks of each buffer (enregistrements.h), summed.
+// ecrireNoeudDeuxFois asks of each buffer (enregistrements.h), summed; the
+// listing or the file alone ask no more of theirs.
 bool tientDans(const Tranche& t, const MaillonCandidat* m) {
     size_t console = t.console.taille + PLACE_CANDIDAT + LONGUEUR_SANS_CHOIX;
     size_t fichier = t.fichier.taille + PLACE_CANDIDAT;
@@ -93,13 +106,14 @@ bool tientDans(const Tranche& t, const MaillonCandidat* m) {
 
 // Formats slice `s` into its slot, up to the first node that does not fit;
 // the writer does the rest.
-void formaterTranche(const Ordre& o, size_t s, Tranche& t) {
+void formaterTranche(const Ecriture& e, size_t s, Tranche& t) {
+    const Ordre& o = e.ordre;
     const size_t fin = std::min((s + 1) * TRANCHE, o.nombre);
     size_t i = s * TRANCHE;
     for (; i < fin; ++i) {
         prechargerOrdre(o, i);
         if (!tientDans(t, o.noeuds[i])) break;
-        ecrireNoeudDeuxFois(t.console, t.fichier, o.noeuds[i]);
+        ecrireNoeud(e, t, o.noeuds[i]);
     }
     t.reprise = i;
 }
@@ -110,11 +124,11 @@ void ecrireTranche(Ecriture& e, size_t s, Tranche& t) {
     t.console.erreur = e.erreurConsole;
     t.fichier.erreur = e.erreurFichier;
     const size_t fin = std::min((s + 1) * TRANCHE, e.ordre.nombre);
-    for (size_t i = t.reprise; i < fin; ++i) ecrireNoeudDeuxFois(t.console, t.fichier, e.ordre.noeuds[i]);
+    for (size_t i = t.reprise; i < fin; ++i) ecrireNoeud(e, t, e.ordre.noeuds[i]);
     e.erreurConsole = !viderTampon(t.console);
     e.ecrits += static_cast<off_t>(t.fichier.taille);
     e.erreurFichier = !viderTampon(t.fichier);
-    envoyerAuDisque(e, t.fichier.fd);
+    if (e.fichier) envoyerAuDisque(e, t.fichier.fd);
 }
 
 void traiterTranche(Ecriture& e, size_t s) {
@@ -123,7 +137,7 @@ void traiterTranche(Ecriture& e, size_t s) {
     e.slotLibre.wait(verrou, [&] { return s - e.ecrites < e.tailleAnneau; });
     assert(!t.faite && t.console.taille == 0 && t.fichier.taille == 0);  // written out and free
     verrou.unlock();
-    formaterTranche(e.ordre, s, t);
+    formaterTranche(e, s, t);
     verrou.lock();
     t.faite = true;
     if (e.ecrivainPresent) return;  // it will come to this slice
@@ -141,28 +155,68 @@ void traiterTranche(Ecriture& e, size_t s) {
     e.ecrivainPresent = false;
 }
 
-// The walk of AfficherEtSauver through `o`; false, having done nothing,
-// when there is no memory for the slots.
-bool ecrireEnTranches(const Ordre& o, Tampon& console, Tampon& fichier) {
+// A walk through `o` that prints the listing into `console` and writes the
+// file into `fichier`, either of which may be null; false, having done
+// nothing, when there is no memory for the slots.
+bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
     const size_t tailleAnneau = 2 * static_cast<size_t>(processeursDisponibles());
     std::unique_ptr<Tranche[]> anneau(new (std::nothrow) Tranche[tailleAnneau]);
     if (anneau == nullptr) return false;
     for (size_t k = 0; k < tailleAnneau; ++k) {
-        anneau[k].console.flux = console.flux;
-        anneau[k].fichier.fd = fichier.fd;
+        if (console != nullptr) anneau[k].console.flux = console->flux;
+        if (fichier != nullptr) anneau[k].fichier.fd = fichier->fd;
     }
     // What the caller's buffers hold goes first.
-    Ecriture e(o, anneau.get(), tailleAnneau);
-    e.erreurConsole = !viderTampon(console);
-    e.erreurFichier = !viderTampon(fichier);
+    Ecriture e(o, anneau.get(), tailleAnneau, console != nullptr, fichier != nullptr);
+    if (console != nullptr) e.erreurConsole = !viderTampon(*console);
+    if (fichier != nullptr) e.erreurFichier = !viderTampon(*fichier);
     auto tache = [&e](size_t s) { traiterTranche(e, s); };
     enParallele(e.tranches, tache);
-    console.erreur = e.erreurConsole;
-    fichier.erreur = e.erreurFichier;
+    if (console != nullptr) console->erreur = e.erreurConsole;
+    if (fichier != nullptr) fichier->erreur = e.erreurFichier;
+    return true;
+}
+
+// Below this many candidates a walk by the links costs too little to be
+// worth an array and threads.
+constexpr size_t MIN_TRANCHES = 4 * TRANCHE;
+
+// The nodes of `l` in list order, found by its links; false, with `o`
+// empty, when `l` has fewer than MIN_TRANCHES nodes or there is no memory.
+bool ordreParLesLiens(ListeCandidat l, Ordre& o) {
+    o = Ordre{};
+    size_t nombre = 0;
+    for (const MaillonCandidat* m = l; m != nullptr && nombre < MIN_TRANCHES; m = m->suiv) ++nombre;
+    if (nombre < MIN_TRANCHES) return false;
+    // One walk, the array growing as it goes: where memory order is not
+    // list order each step waits on memory, so the list is not walked a
+    // second time to be counted first.
+    size_t capacite = 0;
+    for (; l != nullptr; l = l->suiv) {
+        if (o.nombre == capacite) {
+            capacite = capacite == 0 ? 4 * MIN_TRANCHES : 2 * capacite;
+            auto* plus = static_cast<MaillonCandidat**>(realloc(o.noeuds, capacite * sizeof *o.noeuds));
+            if (plus == nullptr) {
+                libererOrdre(o);
+                return false;
+            }
+            o.noeuds = plus;
+        }
+        o.noeuds[o.nombre++] = l;
+    }
     return true;
 }
 
 }  // namespace
+
+bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier) {
+    if (processeursDisponibles() < 2) return false;
+    Ordre o;
+    if (!ordreParLesLiens(l, o)) return false;
+    const bool fait = ecrireEnTranches(o, console, fichier);
+    libererOrdre(o);
+    return fait;
+}
 
 // One walk for both: the listing and the file read the same nodes in the
 // same order, so the second reading finds them in the cache. The temporary
@@ -180,7 +234,7 @@ void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* or
     }
     Tampon console;
     console.flux = stdout;
-    if (!ouverte || ordre == nullptr || ordre->noeuds == nullptr || !ecrireEnTranches(*ordre, console, fichier)) {
+    if (!ouverte || ordre == nullptr || ordre->noeuds == nullptr || !ecrireEnTranches(*ordre, &console, &fichier)) {
         Eclaireur e;
         partir(e, l);
         for (; l != nullptr; l = l->suiv) {

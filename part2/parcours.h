@@ -1,6 +1,6 @@
 // parcours.h - walking a register in list order without waiting on memory:
 // the scout that asks for nodes ahead, the walks of the writer and of the
-// check pass, and the check pass's walk in slices on several threads.
+// check pass, and the walks in slices on several threads.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,14 @@
 
 // The file's candidate blocks of `l`, each followed by its choice blocks.
 void ecrireCandidatsFichier(Tampon& t, ListeCandidat l);
+
+// Prints the listing of `l` into `console` and writes its candidate blocks
+// into `fichier`, either of which may be null, in slices on several
+// threads: the same bytes in the same order as one walk by the links, for
+// AffListeCandidat and Save on a register of any origin. False, having done
+// nothing, where that does not pay (one processor, a short register) or
+// there is no memory for the array of its nodes.
+bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier);
 
 // What the check pass does after loading a register read whole: prints it
 // as AffListeCandidat does, then the line `apres`, then saves it as Save

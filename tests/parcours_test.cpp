@@ -94,3 +94,40 @@ TEST(UnPassage, EnTranchesCommeAffListeCandidatPuisSave) {
         verifierUnPassage(registreEnTranches(nombre), true);
     }
 }
+
+// AffListeCandidat and Save walk a long register in slices too, through an
+// array of its nodes found by the links: the bytes must be those of each
+// node printed on its own (AffC, then "whybitch" or its choices), and of
+// saveC's walk by the links. The counts straddle the length from which the
+// slices are taken.
+TEST(EnTranches, AffListeCandidatEtSaveCommeNoeudParNoeud) {
+    for (size_t nombre : {size_t{1023}, size_t{1024}, size_t{5000}}) {
+        SCOPED_TRACE(nombre);
+        const DossierTemporaire dossier;
+        const DansDossier ici(dossier.chemin);
+        int n = 0;
+        ErreurChargement e;
+        ListeCandidat l = Chargementlistecandidat(fluxSur(registreEnTranches(nombre)), nullptr, n, &e);
+        ASSERT_FALSE(e.presente) << e.ligne << ": " << e.motif;
+        const std::string listing = capturerSortie([&] {
+            for (const MaillonCandidat* m = l; m != nullptr; m = m->suiv) {
+                AffC(m->cand);
+                if (m->cand.choix == nullptr) fputs("whybitch", stdout);
+                AffListChoix(m->cand.choix);
+            }
+        });
+        FILE* f = tmpfile();
+        ASSERT_NE(f, nullptr);
+        fprintf(f, "%d\n", n);
+        saveC(l, f);
+        std::string blocs;
+        rewind(f);
+        for (int c; (c = getc(f)) != EOF;) blocs += static_cast<char>(c);
+        fclose(f);
+
+        EXPECT_TRUE(memesOctets(capturerSortie([&] { AffListeCandidat(l); }), listing));
+        Save(l, n);
+        EXPECT_TRUE(memesOctets(lireFichier("part2.don"), blocs));
+        LibererListeCandidat(l);
+    }
+}
