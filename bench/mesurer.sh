@@ -7,8 +7,8 @@
 # Builds the release preset, generates registers of 10,000, 100,000 and
 # 1,000,000 candidates (with --5m also 5,000,000: 680 MB a file, 3.4 GB of
 # disk with the copies) in random, sorted and reverse order (seed 1) under
-# build/release/mesures, and
-# for each one alternates RUNS timed runs (default 7) of
+# build/release/mesures, and for each one alternates RUNS timed runs
+# (default 7) of
 #   tpart2, its listing sent to /dev/null;
 #   the plain floor: cat part2.don | tee copy.don > /dev/null
 #   the durable floor, the same contract as tpart2's save (the new file on
