@@ -24,7 +24,7 @@
 # has the expected bytes.
 #
 # Then candidatures on the random 1,000,000 file: from start to its first
-# menu (a run whose input ends at once, so it saves nothing), and a whole run
+# menu (to its first read of standard input), and a whole run
 # that adds one choice to the last candidate of the list, prints the
 # register and saves it; "change" is the second minus the first, against
 # the durable floor. Then the phases of a check pass (bench/phases: load,
@@ -102,7 +102,18 @@ sous() {
 }
 lancer_tpart2() { sous "$TPART2" > /dev/null; }
 plancher_simple() { sous bash -c 'cat part2.don | tee copy.don > /dev/null'; }
-menu_seul() { sous "$CANDIDATURES" < /dev/null > /dev/null; }
+# Start to the first menu: to candidatures' first read of standard input,
+# when strace is there (only execve and read stop the process); otherwise a
+# whole run whose input ends at once, which also counts freeing the register
+# and ending the process. Prints the seconds.
+menu_seul() {
+    if command -v strace > /dev/null; then
+        sous strace --seccomp-bpf -f -ttt -e trace=execve,read -o menu.txt "$CANDIDATURES" < /dev/null > /dev/null
+        awk '{ t = $2 } /execve\(/ && !d { d = t } / read\(0,/ && !r { r = t } END { printf "%.6f\n", r - d }' menu.txt
+    else
+        chrono sous "$CANDIDATURES" < /dev/null > /dev/null
+    fi
+}
 un_changement() { sous "$CANDIDATURES" < reponses.txt > /dev/null; }
 plancher_durable() { sous bash -c 'cat part2.don | tee copy.don > /dev/null && sync copy.don && mv copy.don part2.don'; }
 
@@ -190,7 +201,7 @@ for PROCS in "" 0,1 0; do
     : > l.txt
     for ((i = 0; i < RUNS; i++)); do
         frais "$reference"
-        chrono menu_seul >> m.txt
+        menu_seul >> m.txt
         frais "$reference"
         chrono un_changement >> c.txt
         frais "$reference"
@@ -206,7 +217,7 @@ for PROCS in "" 0,1 0; do
         q = q == "all" ? q : split(q, x, ",")
         printf "%-5s %8.3f %6.3f %8.3f %6.3f %8.3f %7.3f %7.3f %7.2f %8.2f\n", q, m, mb, c, cb, c - m, l, d, m / l, (c - m) / d }'
 done
-echo "menu: start to first menu (the run ends there); change: whole - menu; load: the check pass's (bench/phases)"
+echo "menu: start to the first read of standard input; change: whole - menu; load: the check pass's (bench/phases)"
 PROCS=
 
 # Where the time of a check pass goes, in a fresh process each time
