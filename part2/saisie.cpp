@@ -520,7 +520,8 @@ void test(ListeCandidat& l, bool* modifie, SuiteDialogue* suite) {
     d.liste = &l;
     ouvrirLecteur(d.lecteur, stdin, false);
     dialoguer(d);
-    // Looked at before the byte at hand, if any, goes back to the stream.
+    // Once a read met the end of input, stdin's flag stays set (and no byte
+    // is at hand for fermerLecteur to give back).
     const bool entreeFinie = feof(stdin) || ferror(stdin) || d.lecteur.erreurES;
     fermerLecteur(d.lecteur);
     fflush(stdout);
