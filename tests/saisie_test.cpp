@@ -549,3 +549,37 @@ TEST(Menu, sansIndicateurDeModification) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the menu tells a caller that runs it again.
+TEST(Menu, laSuiteDuDialogue) {
+    const struct {
+        const char* pourquoi;
+        std::string entree;
+        bool fini;
+        bool ligneOuverte;
+    } cas[] = {
+        {"3 at the first prompt", "3\n2\n", true, false},
+        {"3 at a re-prompt", "0\n3\n2\n", true, false},
+        {"end of input at the first prompt", "", true, false},
+        {"end of input in a form", "1\n1\nDupont\nParis\n", true, false},
+        {"a display ending with Zola's whybitch, more to come", "2\n3\n", false, true},
+        {"an add, more to come", "1\n1\nZola\nParis\nDroit\n3\n", false, false},
+        {"a wrong submenu entry, more to come", "1\n9\n3\n", false, false},
+        {"an add whose last line has no line end: the input has ended", "1\n1\nDupont\nParis\nDroit", true, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        ListeCandidat l = registreDeDeux();
+        SuiteDialogue suite;
+        suite.fini = !c.fini;
+        suite.ligneOuverte = !c.ligneOuverte;
+        dialoguer(c.entree, [&] { test(l, nullptr, &suite); });
+        EXPECT_EQ(suite.fini, c.fini);
+        EXPECT_EQ(suite.ligneOuverte, c.ligneOuverte);
+        LibererListeCandidat(l);
+    }
+}
+
+}  // namespace
