@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lecteur.h"
 #include "part2.h"
-#include "texte.h"
 
 namespace {
 
