@@ -24,8 +24,8 @@
 # has the expected bytes.
 #
 # Then candidatures on the random 1,000,000 file: from start to its first
-# menu (to its first read of standard input), and a whole run
-# that adds one choice to the last candidate of the list, prints the
+# menu (to its first read of standard input), and a whole run that adds one
+# choice to a candidate near the end of the list, prints the
 # register and saves it; "change" is the second minus the first, against
 # the durable floor. Then the phases of a check pass (bench/phases: load,
 # sort, walk, fsync, rename), and the disk alone: the same copy with dd with
@@ -179,20 +179,21 @@ for PROCS in 0,1 0; do
 done
 
 # candidatures on the random million: the first menu, then one change
-# saved. The candidate changed is the last of the list, so that its
-# lookup walks the whole register.
+# saved. The candidate changed is the last of the list whose surname no
+# other candidate bears (a shared one makes the menu ask for the number), so
+# that its lookup walks nearly the whole register.
 reference=$(registre random 1000000)
 dernier=$(registre sorted 1000000)
-# The last block of the sorted file: the second line of the block is its surname.
+# Blocks of the sorted file: the second line of a block is its surname.
 nom=$(LC_ALL=C awk 'NR == 1 { next }
     { if (etat == 0) { debut = NR; etat = 1 }
       if (NR == debut + 1) n = $0
       if (NR == debut + 4) { c = $0 + 0; fin = debut + 4 + 4 * (c > 0 ? c : 0); etat = 2 }
-      if (etat == 2 && NR == fin) { dernier = n; etat = 0 } }
-    END { print dernier }' "$dernier")
+      if (etat == 2 && NR == fin) { noms[++k] = n; compte[n]++; etat = 0 } }
+    END { for (i = k; i > 0; --i) if (compte[noms[i]] == 1) { print noms[i]; exit } }' "$dernier")
 printf '1\n1\n%s\nParis\nDroit\n' "$nom" > reponses.txt
 echo
-echo "candidatures on the random 1,000,000 file (last candidate: $nom), medians of $RUNS alternating runs"
+echo "candidatures on the random 1,000,000 file (candidate changed: $nom), medians of $RUNS alternating runs"
 printf '%-5s %8s %6s %8s %6s %8s %7s %7s %7s %8s\n' procs "menu s" spread "whole s" spread "change s" "load s" "durab s" "/load" "/durab"
 for PROCS in "" 0,1 0; do
     : > m.txt
