@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "memoire.h"
+#include "parallele.h"
 
 namespace {
 
@@ -42,8 +43,17 @@ constexpr size_t MAX_NOEUDS_BLOC = 65536;
 // nodes one page fault per 4 KB page costs about 0.17 s of one thread, a
 // stretch at a time about 0.12 s. A stretch, not the block, so that no more
 // than 64 KB a pool is taken ahead of the nodes made. A hint: where the
-// call fails, the pages come one fault at a time as before.
+// call fails, the pages come one fault at a time as before. Only where one
+// or two threads make nodes: the call holds the process's address-space
+// lock, which eight threads making nodes at once then queue on (their
+// reading of a million took 0.02 s longer so, against 0.1 s shorter on
+// one or two).
 constexpr uintptr_t PEUPLEMENT = uintptr_t{64} << 10;
+
+bool peuplerEnBloc() {
+    static const bool oui = processeursDisponibles() <= 2;
+    return oui;
+}
 
 void peuplerDevant(char* prochain, char* finBloc, char*& peuple) {
     static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -75,7 +85,7 @@ Maillon* allouer(Reserve<Maillon>& r) {
             r.blocs = bloc;
             r.prochain = bloc + ENTETE_BLOC;
             r.finBloc = r.prochain + r.tailleBloc * sizeof(Maillon);
-            r.peuple = r.prochain;
+            r.peuple = peuplerEnBloc() ? r.prochain : r.finBloc;
             if (r.tailleBloc < MAX_NOEUDS_BLOC) r.tailleBloc *= 2;
         }
         if (r.prochain + sizeof(Maillon) > r.peuple) peuplerDevant(r.prochain, r.finBloc, r.peuple);
