@@ -3,7 +3,9 @@
 // when the dialogue changed it.
 #include <cerrno>
 
+#include "part2/descripteurs.h"
 #include "part2/part2.h"
+#include "part2/verrou.h"
 
 namespace {
 
@@ -16,9 +18,15 @@ int compterCandidats(ListeCandidat l) {
 }  // namespace
 
 int main() {
+    garderDescripteurs("candidatures", "du dialogue");
+    // Held for the whole session, from before the load to after the last save.
+    Registre registre;
+    if (!prendreRegistre(registre)) return -1;
     ListeCandidat l = nullptr;
     int n = 0;
-    if (FILE* f = fopen("part2.don", "r")) {
+    FILE* f = nullptr;
+    switch (ouvrirRegistre(registre, f)) {
+    case Lecture::ouvert: {
         ErreurChargement erreur;
         l = Chargementlistecandidat(f, l, n, &erreur);
         if (erreur.presente) {
@@ -27,7 +35,11 @@ int main() {
             LibererListeCandidat(l);
             return -1;
         }
-    } else if (errno != ENOENT) {
+        break;
+    }
+    case Lecture::absent: break;  // the empty register
+    case Lecture::pasOrdinaire: return -1;
+    case Lecture::refuse:
         // A file that exists but cannot be read is not an empty register.
         puts("pb ouv fichier part2.don");
         return -1;
@@ -35,7 +47,12 @@ int main() {
     bool modifie = false;
     test(l, &modifie);
     // The header must count the blocks that follow it, whatever the file said.
-    if (modifie) Save(l, compterCandidats(l));
+    if (modifie && !sauverRegistre(registre, l, compterCandidats(l))) {
+        puts(REGISTRE_MODIFIE_SAISIE);
+        LibererListeCandidat(l);
+        return -1;
+    }
     LibererListeCandidat(l);
+    rendreRegistre(registre);
     return 0;
 }

@@ -42,6 +42,7 @@
 #include "parcours.h"
 #include "part2.h"
 #include "texte.h"
+#include "verrou.h"
 
 namespace {
 
@@ -471,8 +472,6 @@ void ecrireCandidatsFichier(Tampon& t, ListeCandidat l) {
     }
 }
 
-const char NOM_FICHIER[] = "part2.don";
-
 [[noreturn]] void echecOuverture() {
     puts("pb ouv fichier part2.don");
     exit(-1);
@@ -482,28 +481,6 @@ const char NOM_FICHIER[] = "part2.don";
     unlink(temporaire.c_str());
     puts("pb ecriture fichier part2.don");
     exit(-1);
-}
-
-// The file that "part2.don" names: through a symbolic link, its target, so
-// that the link stays a link. Empty, with errno set, when a link cannot be
-// resolved.
-std::string cheminCible() {
-    struct stat st;
-    if (lstat(NOM_FICHIER, &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* vrai = realpath(NOM_FICHIER, nullptr);
-        // Writing to the link's own name would replace the link by a file.
-        if (vrai == nullptr) return "";
-        std::string chemin(vrai);
-        free(vrai);
-        return chemin;
-    }
-    return NOM_FICHIER;
-}
-
-std::string dossierDe(const std::string& chemin) {
-    size_t barre = chemin.rfind('/');
-    if (barre == std::string::npos) return ".";
-    return barre == 0 ? "/" : chemin.substr(0, barre);
 }
 
 // The old file must itself accept writing: renaming over it would replace
@@ -516,13 +493,6 @@ Cible examinerCible(const std::string& cible, struct stat& st) {
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     close(fd);
     return ok ? Cible::inscriptible : Cible::refusee;
-}
-
-void synchroniserDossier(const std::string& dossier) {
-    int fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)fsync(fd);  // the rename is done; a failure here cannot be undone
-    close(fd);
 }
 
 }  // namespace
@@ -611,10 +581,11 @@ namespace {
 // A save under way: the new version goes to a temporary file beside the
 // old one, is flushed to disk, and only then renamed over it: at every
 // instant the file is either the old version or the complete new one.
+// Only the holder of the register's lock saves, so the temporary file is
+// its own: one left there was left by a holder that was killed.
 struct Sauvegarde {
-    std::string cible;
-    std::string temporaire;
-    std::string dossier;  // made with the others, before anything is written
+    Registre* registre = nullptr;
+    std::string temporaire;  // made before anything is written
     struct stat ancien {};
     bool existe = false;
     int fd = -1;
@@ -628,17 +599,17 @@ enum class Ouverture {
     sansMemoire,  // the heap failed while the paths were made: "pb malloc"
 };
 
-// Opens the temporary file; nothing is created unless it is opened.
-Ouverture ouvrirSauvegarde(Sauvegarde& s) {
+// Opens the temporary file of the register `r` holds; nothing is created
+// unless it is opened.
+Ouverture ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
+    s.registre = &r;
+    if (r.verrou < 0 || r.cible.empty()) return Ouverture::refusee;
     try {
-        s.cible = cheminCible();
-        if (s.cible.empty()) return errno == ENOMEM ? Ouverture::sansMemoire : Ouverture::refusee;
-        s.temporaire = s.cible + ".tmp";
-        s.dossier = dossierDe(s.cible);
+        s.temporaire = r.cible + ".tmp";
     } catch (const std::bad_alloc&) {
         return Ouverture::sansMemoire;
     }
-    const Cible etat = examinerCible(s.cible, s.ancien);
+    const Cible etat = examinerCible(r.cible, s.ancien);
     if (etat == Cible::refusee) return Ouverture::refusee;
     s.existe = etat == Cible::inscriptible;
     unlink(s.temporaire.c_str());  // left by a run that was killed
@@ -657,9 +628,11 @@ Ouverture ouvrirSauvegarde(Sauvegarde& s) {
 }
 
 // Writes out what `t` holds, gives the new file the old one's owner and
-// mode, puts it on disk and renames it over the old one. On any failure the
-// temporary file is removed, the old one stays, and the process ends with -1.
-void terminerSauvegarde(Sauvegarde& s, Tampon& t) {
+// mode, puts it on disk and renames it over the old one, if part2.don is
+// still the file the register describes; false, with the temporary file
+// removed, when it is not. On any failure the temporary file is removed,
+// the old one stays, and the process ends with -1.
+bool terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     bool ok = viderTampon(t);
     if (s.existe) {
         // Owner first: changing it may clear the set-id bits that chmod sets.
@@ -668,23 +641,40 @@ void terminerSauvegarde(Sauvegarde& s, Tampon& t) {
         ok = ok && fchmod(s.fd, s.ancien.st_mode & 07777) == 0;
     }
     ok = ok && fsync(s.fd) == 0;
+    // As late as can be: a program that ignores the lock may have written since the load.
+    if (ok && !registreInchange(*s.registre)) {
+        close(s.fd);
+        unlink(s.temporaire.c_str());
+        return false;
+    }
+    if (ok) noterSauvegarde(*s.registre, s.fd);  // rename keeps the inode, size and times
     ok = close(s.fd) == 0 && ok;
-    if (!ok || rename(s.temporaire.c_str(), s.cible.c_str()) != 0) echecEcriture(s.temporaire);
-    synchroniserDossier(s.dossier);
+    if (!ok || rename(s.temporaire.c_str(), s.registre->cible.c_str()) != 0) echecEcriture(s.temporaire);
+    (void)fsync(s.registre->verrou);  // the rename is done; a failure here cannot be undone
+    return true;
 }
 
 }  // namespace
 
-void Save(ListeCandidat l, int n) {
+bool sauverRegistre(Registre& r, ListeCandidat l, int n) {
     Sauvegarde s;
-    const Ouverture o = ouvrirSauvegarde(s);
+    const Ouverture o = ouvrirSauvegarde(s, r);
     if (o != Ouverture::ouverte) echecSauvegarde(o);
     Tampon t;
     t.fd = s.fd;
     ecrireEntier(t, n);
     ecrireOctet(t, '\n');
     ecrireCandidatsFichier(t, l);
-    terminerSauvegarde(s, t);
+    return terminerSauvegarde(s, t);
+}
+
+// Holds the register for the length of the save alone: nothing was read
+// through it, so there is nothing to compare.
+void Save(ListeCandidat l, int n) {
+    Registre r;
+    if (!prendreRegistre(r)) exit(-1);
+    sauverRegistre(r, l, n);
+    rendreRegistre(r);
 }
 
 namespace {
@@ -897,9 +887,14 @@ bool ecrireEnTranches(const Ordre& o, Tampon& console, Tampon& fichier) {
 // same order, so the second reading finds them in the cache. The temporary
 // file is opened before the listing, but what is printed, and when the
 // process ends, is as for AffListeCandidat, then `apres`, then Save.
-void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre) {
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre, Registre* registre) {
+    Registre local;  // without a register held, for the save alone, as Save
+    if (registre == nullptr) {
+        if (!prendreRegistre(local)) exit(-1);
+        registre = &local;
+    }
     Sauvegarde s;
-    const Ouverture o = ouvrirSauvegarde(s);
+    const Ouverture o = ouvrirSauvegarde(s, *registre);
     const bool ouverte = o == Ouverture::ouverte;
     Tampon fichier;
     fichier.fd = s.fd;
@@ -921,5 +916,9 @@ void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* or
     viderTampon(console);
     puts(apres);
     if (!ouverte) echecSauvegarde(o);
-    terminerSauvegarde(s, fichier);
+    if (!terminerSauvegarde(s, fichier)) {
+        puts(REGISTRE_MODIFIE);
+        exit(-1);
+    }
+    rendreRegistre(local);
 }

@@ -8,6 +8,8 @@
 #include "part2.h"
 #include "texte.h"
 
+struct Registre;
+
 // Under AddressSanitizer every node is a heap chunk of its own, so that a
 // misuse of a node or a leak shows; otherwise nodes come from blocks.
 #if defined(__SANITIZE_ADDRESS__)
@@ -59,8 +61,13 @@ void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m);
 // What the check pass does after loading a register read whole: prints it
 // as AffListeCandidat does, then the line `apres`, then saves it as Save
 // does, with the same messages and exits. One walk of the register, on
-// several threads when `ordre` holds its nodes.
-void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre = nullptr);
+// several threads when `ordre` holds its nodes. The save goes through
+// `registre` when given (sauverRegistre), and ends the process with its
+// line, "part2.don a été modifié par un autre programme, fichier non
+// réécrit", when part2.don changed since it was read; otherwise it holds
+// the register for its own length, as Save.
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre = nullptr,
+                      Registre* registre = nullptr);
 
 // A hint to bring the line at address `a` into the cache. g++ 12 at -O2
 // drops __builtin_prefetch whose address is loaded from memory inside a

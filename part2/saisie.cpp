@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "descripteurs.h"
 #include "part2.h"
 #include "texte.h"
 
@@ -84,20 +85,20 @@ Reponse classer(Lecteur& l, Lu lu) {
 
 // "%d".
 Reponse scannerEntier(Lecteur& l, int& v) {
-    fflush(stdout);
+    viderSortie();
     return classer(l, lireEntier(l, v));
 }
 
 // "%f", with the decimal comma that a French user types.
 Reponse scannerMoyenne(Lecteur& l, float& v) {
-    fflush(stdout);
+    viderSortie();
     return classer(l, lireReel(l, v, true));
 }
 
 // A line read. A longer line keeps its first 19 bytes and the rest of it
 // is dropped, so that the next question does not get the overflow.
 bool saisirLigne(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
-    fflush(stdout);
+    viderSortie();
     Lu lu = lireLigne(l, champ);
     if (lu == Lu::tropLong) {
         jeterLigne(l);
@@ -109,7 +110,7 @@ bool saisirLigne(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
 // "%s%*c": one word, then the byte after it, its line end. A longer word
 // keeps its first 19 bytes and the rest of the line is dropped.
 bool saisirMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
-    fflush(stdout);
+    viderSortie();
     Lu lu = lireMot(l, champ);
     if (lu == Lu::tropLong) {
         jeterLigne(l);
@@ -341,6 +342,6 @@ void test(ListeCandidat& l, bool* modifie) {
     ouvrirLecteur(lecteur, stdin, false);
     bool change = dialoguer(lecteur, l);
     fermerLecteur(lecteur);
-    fflush(stdout);
+    viderSortie();
     if (modifie != nullptr) *modifie = change;
 }

@@ -79,11 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
             std::nullopt, 255}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-TEST(PasseDeControleFichier, UnDossierALaPlaceDuFichierEstUneErreurDeLecture) {
+// Refused before anything is read (more file types in fichiers_speciaux_test.cpp).
+TEST(PasseDeControleFichier, UnDossierALaPlaceDuFichierEstRefuse) {
     DossierTemporaire d;
     ASSERT_EQ(mkdir((d / "part2.don").c_str(), 0755), 0);
     Resultat r = lancerTpart2(d.chemin);
-    EXPECT_EQ(r.sortie, AVANT + APRES + "part2.don, ligne 1 : erreur de lecture, fichier non réécrit\n");
+    EXPECT_EQ(r.sortie, "avantouverture\npart2.don n'est pas un fichier ordinaire : c'est un répertoire\n");
     EXPECT_EQ(r.statut, 255);
 }
 
