@@ -216,11 +216,11 @@ INSTANTIATE_TEST_SUITE_P(Fichiers, LectureEnParties, ::testing::ValuesIn(CAS_PAR
 
 // Root ignores permission bits, so the refusals are tested as a user
 // without rights.
-Lancement commeUtilisateurOrdinaire(const std::string& dossier) {
+Lancement commeUtilisateurOrdinaire(const std::string& dossier, int utilisateur) {
     Lancement l;
     l.programme = TPART2;
     l.dossier = dossier;
-    if (geteuid() == 0) l.utilisateur = 65534;
+    l.utilisateur = utilisateur;
     return l;
 }
 
@@ -236,19 +236,21 @@ void attendreRefusIntact(const Resultat& r, const DossierTemporaire& d, const st
 }
 
 TEST(Sauvegarde, FichierEnLectureSeuleLaisseIntact) {
+    UTILISATEUR_SANS_DROITS(utilisateur);
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", TROIS);
     chmod((d / "part2.don").c_str(), 0444);
-    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin));
+    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
     attendreRefusIntact(r, d, REFUS);
 }
 
 TEST(Sauvegarde, DossierEnLectureSeuleLaisseIntact) {
+    UTILISATEUR_SANS_DROITS(utilisateur);
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", TROIS);
     chmod((d / "part2.don").c_str(), 0666);
     chmod(d.chemin.c_str(), 0555);
-    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin));
+    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
     chmod(d.chemin.c_str(), 0755);
     attendreRefusIntact(r, d, REFUS);
 }
