@@ -3,7 +3,7 @@
 #include "part2/part2.h"
 
 int main() {
-    garderDescripteurs("tpart2", "la liste");
+    garderDescripteurs("tpart2", "de la liste");
     testchgt();
     return 0;
 }

@@ -20,7 +20,7 @@ int raison = 0;  // errno of the first failure seen on standard output
 // Run by exit, before the C library flushes the streams itself.
 void verifierSortie() {
     if (viderSortie()) return;
-    fprintf(stderr, "%s : écriture de %s impossible", nomDuProgramme, ceQuiEstEcrit);
+    fprintf(stderr, "%s : écriture %s impossible", nomDuProgramme, ceQuiEstEcrit);
     if (raison != 0) fprintf(stderr, " : %s", strerror(raison));
     fputc('\n', stderr);
     fflush(stderr);

@@ -309,6 +309,26 @@ TEST_F(Concurrence, Tpart2PendantUneSession) {
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
 }
 
+// The lock goes with the file a link names: a session through a link in
+// another directory holds the register against a run beside the file itself.
+TEST_F(Concurrence, LeVerrouSuitLeLien) {
+    DossierTemporaire ailleurs;
+    ASSERT_EQ(symlink((d / "part2.don").c_str(), (ailleurs / "part2.don").c_str()), 0);
+    Enfant session = demarrer(CANDIDATURES, ailleurs.chemin);
+    attendreMenu(session);
+    Enfant passe = demarrer(TPART2, d.chemin);
+    finir({&passe});
+    EXPECT_EQ(passe.statut, 255);
+    EXPECT_EQ(passe.lu, std::string("avantouverture\n") + OCCUPE);
+    ecrire(session, ajout("Nom0000001", "Paris"));
+    fermerEntree(session);
+    finir({&session});
+    EXPECT_EQ(session.statut, 0);
+    EXPECT_TRUE(estLien(ailleurs / "part2.don"));
+    EXPECT_NE(lireFichier(d / "part2.don").find("Nom0000001\nPrénom 1\n12.50\t 14.00\t 9.70\t 15.00\n2\nParis\n"),
+              std::string::npos);
+}
+
 // Two sessions: the second is refused before any menu, so the first one's
 // change cannot be lost; run again afterwards, the second adds its own to it.
 TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {

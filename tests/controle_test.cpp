@@ -255,6 +255,19 @@ TEST(Sauvegarde, DossierEnLectureSeuleLaisseIntact) {
     attendreRefusIntact(r, d, REFUS);
 }
 
+// Not even readable: no lock can be taken on it, which changes nothing for
+// a run that cannot write there anyway.
+TEST(Sauvegarde, DossierSansLectureLaisseIntact) {
+    UTILISATEUR_SANS_DROITS(utilisateur);
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", TROIS);
+    chmod((d / "part2.don").c_str(), 0666);
+    chmod(d.chemin.c_str(), 0111);
+    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
+    chmod(d.chemin.c_str(), 0755);
+    attendreRefusIntact(r, d, REFUS);
+}
+
 TEST(Sauvegarde, EchecDEcritureLaisseIntact) {
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", TROIS);
