@@ -169,6 +169,10 @@ Resultat lancer(const Lancement& l) {
             rlimit lim{static_cast<rlim_t>(l.limiteTailleFichier), static_cast<rlim_t>(l.limiteTailleFichier)};
             if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(121);
         }
+        if (l.limiteEspace >= 0) {
+            rlimit lim{static_cast<rlim_t>(l.limiteEspace), static_cast<rlim_t>(l.limiteEspace)};
+            if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(121);
+        }
         if (l.utilisateur >= 0) {
             if (setgroups(0, nullptr) != 0 || setgid(groupe) != 0 ||
                 setuid(static_cast<uid_t>(l.utilisateur)) != 0)

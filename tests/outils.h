@@ -29,6 +29,7 @@ struct Lancement {
     std::string dossier;                 // working directory
     std::string entree;                  // standard input; closed after it
     long limiteTailleFichier = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored, when >= 0
+    long limiteEspace = -1;              // RLIMIT_AS in bytes, when >= 0
     int utilisateur = -1;                // uid to drop to, with its group, when >= 0 (see utilisateurOrdinaire)
     std::vector<std::string> environnement;  // extra NAME=value entries
     unsigned delaiSecondes = 0;          // when > 0, SIGALRM ends the child after so many seconds
