@@ -36,6 +36,7 @@ struct Identite {
     timespec modification{};
 };
 
+// The register a run holds.
 struct Registre {
     int verrou = -1;      // the locked directory, open; -1 when no lock is held
     std::string cible;    // the file part2.don names; empty when a link cannot be resolved
@@ -56,7 +57,7 @@ bool prendreRegistre(Registre& r);
 void rendreRegistre(Registre& r);
 
 enum class Lecture {
-    ouvert,        // `*f` reads part2.don
+    ouvert,        // `f` reads part2.don
     absent,        // no part2.don (nor a link's target)
     pasOrdinaire,  // a FIFO, socket, device or directory: the line saying so is printed
     refuse,        // it exists and cannot be opened for reading (errno says why)
@@ -72,8 +73,9 @@ Lecture ouvrirRegistre(Registre& r, FILE*& f);
 // Whether part2.don is still the file `r` describes (true when `r`
 // describes nothing read).
 bool registreInchange(const Registre& r);
-// For the save: the new file, open on `fd` and renamed into place, is now
-// the one `r` describes.
+// For the save, just before its rename: the new file, open on `fd`, is
+// from now on the one `r` describes (a rename keeps its inode, size and
+// modification time).
 void noterSauvegarde(Registre& r, int fd);
 
 // Saves `l` with the header `n` as Save does, through the lock held in `r`.
