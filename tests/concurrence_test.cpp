@@ -382,49 +382,66 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
 }
 
-// A program that ignores the lock appends a block while a session holds the
-// register: the session's save finds part2.don changed and keeps it; its
-// change is not saved and it says so.
-TEST_F(Concurrence, AjoutSansVerrouPendantUneSession) {
-    sondage.admis.push_back(grosRegistre() + BLOC_AJOUTE);
-    Enfant session = demarrer(CANDIDATURES, d.chemin);
-    attendreMenu(session);
-    ajouterSansVerrou(d, BLOC_AJOUTE);
-    ecrire(session, ajout("Nom0000001", "Paris"));
-    fermerEntree(session);
-    finir({&session});
-    EXPECT_EQ(session.statut, 255);
-    const std::string fin =
-        "part2.don a été modifié par un autre programme : la modification saisie n'est pas enregistrée\n";
-    ASSERT_GE(session.lu.size(), fin.size());
-    EXPECT_EQ(session.lu.substr(session.lu.size() - fin.size()), fin);
-    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), grosRegistre() + BLOC_AJOUTE));
-}
+// What a program that ignores the lock may do to part2.don while a holder
+// has it loaded; `apres` is what it leaves.
+struct Intrusion {
+    const char* nom;
+    void (*faire)(const DossierTemporaire& d);
+    std::string apres;
+};
 
-// The same during a tpart2 run, after it opened the file and before its rename.
-TEST_F(Concurrence, AjoutSansVerrouPendantTpart2) {
-    sondage.admis.push_back(grosRegistre() + BLOC_AJOUTE);
+const std::string AUTRE = "1\n7\nIntrus\nMarc\n10 10 10 10\n0\n";
+
+const Intrusion INTRUSIONS[] = {
+    {"a block appended by cat >>", [](const DossierTemporaire& d) { ajouterSansVerrou(d, BLOC_AJOUTE); },
+     grosRegistre() + BLOC_AJOUTE},
+    {"a blank line appended by cat >>", [](const DossierTemporaire& d) { ajouterSansVerrou(d, "\n"); },
+     grosRegistre() + "\n"},
+    {"replaced as an editor does, a new file renamed over it",
+     [](const DossierTemporaire& d) {
+         ecrireFichier(d / "edite", AUTRE);
+         if (rename((d / "edite").c_str(), (d / "part2.don").c_str()) != 0) throw std::runtime_error("rename");
+     },
+     AUTRE},
+};
+
+// The holder's save finds part2.don changed and keeps it: the other
+// program's change stays, the holder's is not saved, and it says so.
+TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
     const Seul attendu = seul(TPART2, "");
-    Enfant passe = demarrer(TPART2, d.chemin);
-    attendreBloque(passe);
-    ajouterSansVerrou(d, BLOC_AJOUTE);
-    finir({&passe});
-    EXPECT_EQ(passe.statut, 255);
-    EXPECT_TRUE(memesOctets(passe.lu, attendu.sortie +
-                                          "part2.don a été modifié par un autre programme, fichier non réécrit\n"));
-    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), grosRegistre() + BLOC_AJOUTE));
-}
-
-// Replaced by an editor that writes a new file and renames it: the same.
-TEST_F(Concurrence, RemplaceSansVerrouPendantTpart2) {
-    Enfant passe = demarrer(TPART2, d.chemin);
-    attendreBloque(passe);
-    const std::string autre = "1\n7\nIntrus\nMarc\n10 10 10 10\n0\n";
-    ecrireFichier(d / "edite", autre);
-    ASSERT_EQ(rename((d / "edite").c_str(), (d / "part2.don").c_str()), 0);
-    finir({&passe});
-    EXPECT_EQ(passe.statut, 255);
-    EXPECT_EQ(lireFichier(d / "part2.don"), autre);
+    for (const Intrusion& intrusion : INTRUSIONS) {
+        SCOPED_TRACE(intrusion.nom);
+        sondage.admis = {intrusion.apres};
+        {
+            SCOPED_TRACE("during a candidatures session");
+            ecrireFichier(d / "part2.don", grosRegistre());
+            Enfant session = demarrer(CANDIDATURES, d.chemin);
+            attendreMenu(session);
+            intrusion.faire(d);
+            ecrire(session, ajout("Nom0000001", "Paris"));
+            fermerEntree(session);
+            finir({&session});
+            EXPECT_EQ(session.statut, 255);
+            const std::string fin =
+                "part2.don a été modifié par un autre programme : la modification saisie n'est pas enregistrée\n";
+            ASSERT_GE(session.lu.size(), fin.size());
+            EXPECT_EQ(session.lu.substr(session.lu.size() - fin.size()), fin);
+            EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
+            EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        }
+        {
+            SCOPED_TRACE("during a tpart2 run, after its open and before its rename");
+            ecrireFichier(d / "part2.don", grosRegistre());
+            Enfant passe = demarrer(TPART2, d.chemin);
+            attendreBloque(passe);
+            intrusion.faire(d);
+            finir({&passe});
+            EXPECT_EQ(passe.statut, 255);
+            EXPECT_TRUE(memesOctets(
+                passe.lu, attendu.sortie + "part2.don a été modifié par un autre programme, fichier non réécrit\n"));
+            EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
+        }
+    }
 }
 
 }  // namespace
