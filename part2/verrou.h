@@ -13,8 +13,8 @@
 // lock may not be seen by other machines.
 //
 // Use: prendreRegistre once, before part2.don is opened; ouvrirRegistre to
-// read it; sauverRegistre for each save (a session saves as often as it
-// likes: each save makes the new file the reference of the next);
+// read it; sauverRegistre (part2.h) for each save (a session saves as often
+// as it likes: each save makes the new file the reference of the next);
 // rendreRegistre at the end, or let the process end.
 #pragma once
 
@@ -22,8 +22,6 @@
 #include <ctime>
 #include <string>
 #include <sys/types.h>
-
-#include "part2.h"
 
 // What part2.don was when it was read or last saved: a save compares it with
 // the file there just before its rename.
@@ -77,14 +75,6 @@ bool registreInchange(const Registre& r);
 // from now on the one `r` describes (a rename keeps its inode, size and
 // modification time).
 void noterSauvegarde(Registre& r, int fd);
-
-// Saves `l` with the header `n` as Save does, through the lock held in `r`.
-// Just before the rename, checks that part2.don is still the file that was
-// read or last saved; if another program changed it, removes the new
-// version, prints nothing and returns false: part2.don stays as the other
-// program left it. Returns true once the new file is in place; `r` then
-// describes it. Any other failure ends the process as Save does.
-bool sauverRegistre(Registre& r, ListeCandidat l, int n);
 
 // The line of a register changed behind the lock, for the check pass.
 inline constexpr char REGISTRE_MODIFIE[] =
