@@ -11,9 +11,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "part2/fichier.h"
 #include "part2/parcours.h"
 #include "part2/part2.h"
-#include "part2/texte.h"
+#include "part2/tampon.h"
 #include "registre.h"
 
 namespace {

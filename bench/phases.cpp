@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "part2/fichier.h"
 #include "part2/parcours.h"
 #include "part2/part2.h"
 

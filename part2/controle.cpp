@@ -1,8 +1,11 @@
 // controle.cpp - the check pass: load "part2.don", list it, write it back.
 #include <cstdlib>
 
+#include "fichier.h"
+#include "noeuds.h"
 #include "parcours.h"
 #include "part2.h"
+#include "tri.h"
 #include "verrou.h"
 
 void AfficherErreurChargement(const ErreurChargement& erreur) {
@@ -47,7 +50,5 @@ void testchgt() {
     // whole: giving back a million nodes one by one would cost a tenth of
     // the run. Where each node is its own heap chunk it is freed, so that a
     // leak still shows.
-#ifdef PART2_NOEUD_PAR_NOEUD
-    LibererListeCandidat(l);
-#endif
+    if (NOEUD_PAR_NOEUD) LibererListeCandidat(l);
 }

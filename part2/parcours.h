@@ -1,64 +1,20 @@
-// parcours.h - walking a register in surname order without waiting on memory.
-// Internal to the module.
+// parcours.h - walking a register in list order without waiting on memory:
+// the scout that asks for nodes ahead, the walks of the writer and of the
+// check pass, and the check pass's walk in slices on several threads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "part2.h"
-#include "texte.h"
+#include "precharger.h"
+#include "tampon.h"
+#include "tri.h"
 
 struct Registre;
 
-// Under AddressSanitizer every node is a heap chunk of its own, so that a
-// misuse of a node or a leak shows; otherwise nodes come from blocks.
-#if defined(__SANITIZE_ADDRESS__)
-#define PART2_NOEUD_PAR_NOEUD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PART2_NOEUD_PAR_NOEUD 1
-#endif
-#endif
-
-// The nodes of a register in list order, as an array: the loader makes it
-// while it sorts, so that a walk can be cut into slices that several
-// threads take at once, and can ask for nodes ahead without following links.
-struct Ordre {
-    MaillonCandidat** noeuds = nullptr;  // malloc'd; nullptr when there is none
-    size_t nombre = 0;
-};
-
-void libererOrdre(Ordre& o);
-
-// A thread's own node pools, for a thread that makes nodes while others do
-// (the pools are not shared between threads).
-struct ReservesDeFil;
-// New empty pools; nullptr when there is no memory for them.
-ReservesDeFil* creerReservesDeFil();
-// The nodes the calling thread makes from now on come from `r`; nullptr:
-// from the shared pools again. While it works with pools of its own, an
-// insertion that finds the heap exhausted throws std::bad_alloc instead of
-// ending the process: its work can be dropped and done again another way.
-void travaillerAvec(ReservesDeFil* r);
-// Once no thread works with `r` any more: its nodes and blocks join the
-// shared pools, where they are freed as any other; `r` is freed.
-void verserReserves(ReservesDeFil* r);
-
-// Sorts a register that the loader has just built, as TrierListeCandidat
-// does, and returns the head. When `ordre` is given, fills it with the
-// sorted nodes (it stays empty when there is no memory for it); otherwise
-// moves the records between the nodes so that memory order is list order,
-// for walks by the links.
-ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre);
-
-// Chargementlistecandidat into an empty register, giving also the nodes
-// in list order in `*ordre` when it is given. A big regular file is read
-// in parts on several threads, with the same outcome.
-ListeCandidat chargerRegistre(FILE* f, int& n, ErreurChargement* erreur, Ordre* ordre);
-
-// The listing of one candidate node, as AffListeCandidat prints it: its
-// record, "whybitch" when it has no choices, then its choices.
-void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m);
+// The file's candidate blocks of `l`, each followed by its choice blocks.
+void ecrireCandidatsFichier(Tampon& t, ListeCandidat l);
 
 // What the check pass does after loading a register read whole: prints it
 // as AffListeCandidat does, then the line `apres`, then saves it as Save
@@ -71,29 +27,9 @@ void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m);
 void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre = nullptr,
                       Registre* registre = nullptr);
 
-// A hint to bring the line at address `a` into the cache. g++ 12 at -O2
-// drops __builtin_prefetch whose address is loaded from memory inside a
-// loop like the walks below (its dead code pass takes the hint for
-// nothing), so on x86 the instruction is written out.
-inline void prechargerLigne(uintptr_t a) {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 (%0)" : : "r"(a));
-#else
-    __builtin_prefetch(reinterpret_cast<const void*>(a));
-#endif
-}
-
-// A hint to bring the bytes [debut, debut + n) into the cache. Addresses are
-// plain numbers here: the range may start at no node at all.
-inline void precharger(uintptr_t debut, uintptr_t n) {
-    const uintptr_t fin = debut + n - 1;
-    for (uintptr_t a = debut; a < fin; a += 64) prechargerLigne(a);
-    prechargerLigne(fin);  // the loop may stop one line short of the end
-}
-
-// What a walk will read of node `m`: its choices (the loader allocates a
-// candidate's choices one after the other, in list order). Reads `m`
-// itself, so `m` should have been asked for a little before.
+// What a walk will read of node `m`: its choices, which usually lie side by
+// side in list order (the loader's promise, blocs.h). Reads `m` itself, so
+// `m` should have been asked for a little before.
 inline void prechargerNoeud(const MaillonCandidat* m) {
     if (m->cand.choix != nullptr) {
         const int nombre = m->cand.nbChoix < 1 ? 1 : m->cand.nbChoix > 8 ? 8 : m->cand.nbChoix;

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-constexpr int TAILLE_TEXTE = 20;  // a text field: at most 19 bytes and a zero byte
+#include "champ.h"  // TAILLE_TEXTE, the size of a text field
 
 // One study choice.
 struct Choix {
@@ -52,6 +52,9 @@ struct Registre;  // the register held by a run: its lock and its file (verrou.h
 // ---------------------------------------------------------------- register
 // Insertions allocate exactly one node and copy the record into it. When the
 // heap is exhausted they print "pb malloc" and end the process with -1.
+// Every operation that returns a head consumes the list it is given: the
+// handle passed in is no longer valid, use the one returned. A record
+// inserted gives its choice list to the new node, which then owns it.
 
 // A new unlinked node holding `c`, for callers that link it themselves.
 MaillonCandidat* CreerMaillonCandidat(const Candidat& c);
@@ -75,17 +78,20 @@ MaillonCandidat* recherchenum(ListeCandidat l, int numero);
 ListeCandidat TrierListeCandidat(ListeCandidat l);
 // Stable sort of a choice list by department; returns the head.
 ListeChoix TrierListeChoix(ListeChoix l);
-// Stable merge of two registers sorted by surname; equal surnames of `a` come first.
+// Stable merge of two registers sorted by surname; equal surnames of `a`
+// come first. Consumes both.
 ListeCandidat FusionListeCandidat(ListeCandidat a, ListeCandidat b);
 
 // Frees every node of a choice list. The handle is invalid afterwards.
 void LibererListeChoix(ListeChoix l);
-// Frees every candidate node of a register and their choice nodes.
+// Frees every candidate node of a register and their choice nodes. The
+// handle is invalid afterwards.
 void LibererListeCandidat(ListeCandidat l);
-// Unlinks the choice node `m` from the list `l` and frees it; returns the head.
+// Unlinks the choice node `m` from the list `l` and frees it; returns the
+// head. A node `m` not in `l` is left alone.
 ListeChoix SupprimerChoix(ListeChoix l, MaillonChoix* m);
 
-// Console listing, on standard output.
+// Console listing, on standard output (a failed write is not reported).
 void AffC(Candidat c);              // one record, without its choices
 void AffCh(Choix c);                // one choice
 void AffListChoix(ListeChoix l);    // every choice of a list
@@ -104,21 +110,29 @@ struct ErreurChargement {
 // into `l` in surname order (choices in department order; equal keys keep
 // file order). Always closes `f`. `n` keeps its value when no header can be
 // read. Stops at the first fault and records it in `*erreur` when given; the
-// register then holds the candidates read whole before the fault.
+// register then holds the candidates read whole before the fault. Consumes
+// `l`: use the handle returned. Prints nothing, except "pb malloc" when the
+// heap is exhausted, and then ends the process with -1.
 ListeCandidat Chargementlistecandidat(FILE* f, ListeCandidat l, int& n,
                                       ErreurChargement* erreur = nullptr);
-// Reads one choice block from `f`.
+// Reads one choice block from `f`, which stays open at the byte after the
+// block. Reading stops at the first field that does not read; the fields
+// after it stay zero or empty; nothing is reported.
 Choix lireC(FILE* f);
-// Reads one candidate's fixed fields (surname as a whole line); no choice blocks.
+// Reads one candidate's fixed fields (surname as a whole line); no choice
+// blocks. As lireC for `f` and for what cannot be read.
 Candidat lireCa(FILE* f);
 
 // Writes the whole file "part2.don": header `n`, then the blocks of `l`.
 // The old file is replaced only once the new one is complete on disk. Ends
-// the process with -1 when the file cannot be written. Holds the register's
-// lock (verrou.h) for its own length; when another program holds it,
-// prints "part2.don est utilisé par un autre programme, réessayez plus
-// tard" and ends the process with -1. A program that holds the register
-// itself saves with sauverRegistre.
+// the process with -1, the old file untouched, after printing "pb ouv
+// fichier part2.don" when it cannot be opened for writing, "pb ecriture
+// fichier part2.don" when a write, the flush to disk or the rename fails,
+// "pb malloc" when the heap is exhausted. Holds the register's lock
+// (verrou.h) for its own length; when another program holds it, prints
+// "part2.don est utilisé par un autre programme, réessayez plus tard" and
+// ends the process with -1. A program that holds the register itself saves
+// with sauverRegistre.
 void Save(ListeCandidat l, int n);
 // Saves `l` with the header `n` as Save does, through the register `r`
 // holds (verrou.h). Just before the rename, checks that part2.don is still
@@ -128,9 +142,10 @@ void Save(ListeCandidat l, int n);
 // place; `r` then describes it, so that the next save of a session compares
 // with it. Any other failure ends the process as Save does.
 bool sauverRegistre(Registre& r, ListeCandidat l, int n);
-// Writes the candidate blocks of `l`, each followed by its choice blocks.
+// Writes the candidate blocks of `l`, each followed by its choice blocks,
+// into `f`, which stays open; a failed write shows in ferror(f) only.
 void saveC(ListeCandidat l, FILE* f);
-// Writes the choice blocks of `l`.
+// Writes the choice blocks of `l`; as saveC for `f`.
 void saveChx(ListeChoix l, FILE* f);
 
 // ---------------------------------------------------------------- forms and menu
@@ -159,7 +174,12 @@ void test(ListeCandidat& l, bool* modifie = nullptr);
 
 // ---------------------------------------------------------------- check pass
 
-// Loads "part2.don", prints the register between trace lines and writes it back.
+// Loads "part2.don", prints the register between trace lines and writes it
+// back. Returns after "pb ouv file" when the file cannot be opened for
+// reading. When the file cannot be read whole, lists what was read, then
+// "apres affichage" and the line of AfficherErreurChargement, and ends the
+// process with -1, leaving the file as it was. Ends the process as Save does when the file
+// cannot be written.
 void testchgt();
 // Prints the line that reports a loader fault, "part2.don, ligne L : motif,
 // fichier non réécrit", on standard output; the check pass and candidatures

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "descripteurs.h"
+#include "lecteur.h"
 #include "part2.h"
-#include "texte.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "texte.h"
+#include "memoire.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "outils.h"
+#include "registres.h"
 #include "textes_menu.h"
 
 using namespace textes;
@@ -23,19 +24,9 @@ Resultat lancerCandidatures(const std::string& dossier, const std::string& entre
     return lancer(l);
 }
 
-ino_t inode(const std::string& chemin) {
-    struct stat st {};
-    stat(chemin.c_str(), &st);
-    return st.st_ino;
-}
-
 // Dupont with two choices, Zola with none, as the writer lays them out.
-const std::string DUPONT = "1007\nDupont\nJean Marc\n15.25\t 11.50\t 13.00\t 16.75\n";
-const std::string LILLE = "Lille\nChimie\n0\n0\n";
-const std::string LYON = "Lyon\nInformatique\n3\n4\n";
-const std::string PARIS = "Paris\nDroit\n0\n0\n";
-const std::string ZOLA = "1042\nZola\nÉmile\n12.50\t 14.00\t 9.75\t 15.00\n";
-const std::string FICHIER = "2\n" + DUPONT + "2\n" + LILLE + LYON + ZOLA + "0\n";
+using namespace dupontZola::fichier;
+const std::string FICHIER = REGISTRE;
 // Zola's count as a hand-edited file may hold it: no block follows.
 const std::string COMPTE_NEGATIF = "2\n" + DUPONT + "2\n" + LILLE + LYON + ZOLA + "-2\n";
 

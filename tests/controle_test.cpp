@@ -8,6 +8,7 @@
 
 #include "outils.h"
 #include "registres.h"
+#include "part2/parallele.h"
 
 namespace {
 
@@ -184,6 +185,9 @@ void PrintTo(const CasParties& c, std::ostream* os) { *os << c.nom; }
 class LectureEnParties : public ::testing::TestWithParam<CasParties> {};
 
 TEST_P(LectureEnParties, CommeUneLectureDepuisLeDebut) {
+    if (processeursDisponibles() < 2)
+        GTEST_SKIP() << "one processor here: tpart2 reads every file in one go, whatever "
+                        "PART2_PROCESSEURS says, so the runs cannot differ";
     const std::string fichier = GetParam().fichier();
     std::optional<Resultat> reference;
     std::string apresReference;

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "outils.h"
-#include "part2/parcours.h"
+#include "part2/fichier.h"
+#include "part2/parallele.h"
+#include "part2/parties.h"
 #include "registres.h"
 #include "part2/part2.h"
 
@@ -288,18 +290,11 @@ TEST(LectureDeBloc, ChoixPuisCandidatSansLireAuDela) {
 
 namespace {
 
-// Runs `f` with a scratch directory as the working directory.
+// A test with a scratch directory as the working directory.
 class DansUnDossier : public ::testing::Test {
 protected:
     DossierTemporaire d;
-    std::string ancien;
-    void SetUp() override {
-        char tampon[4096];
-        ASSERT_NE(getcwd(tampon, sizeof tampon), nullptr);
-        ancien = tampon;
-        ASSERT_EQ(chdir(d.chemin.c_str()), 0);
-    }
-    void TearDown() override { ASSERT_EQ(chdir(ancien.c_str()), 0); }
+    DansDossier ici{d.chemin};  // made after `d`, undone before it
 };
 
 using Save_ = DansUnDossier;
@@ -349,6 +344,20 @@ FILE* fluxEnMemoire(const std::string& octets) {
     return fmemopen(const_cast<char*>(octets.data()), octets.size(), "r");
 }
 
+// Whether the file at `chemin` is read in parts, and they agree.
+bool luEnParties(const std::string& chemin) {
+    FILE* f = fopen(chemin.c_str(), "r");
+    if (f == nullptr) return false;
+    ListeCandidat lus = nullptr;
+    int annonces = 0;
+    const bool enParties = lireEnParties(f, lus, annonces);
+    fclose(f);
+    LibererListeCandidat(lus);
+    return enParties;
+}
+
+const char UN_PROCESSEUR[] = "one processor here: every file is read in one go, so the reading in parts cannot be tested";
+
 Charge chargerDepuis(FILE* f) {
     Charge c;
     ListeCandidat l = chargerRegistre(f, c.n, &c.erreur, nullptr);
@@ -362,9 +371,12 @@ Charge chargerDepuis(FILE* f) {
 // register, header and fault, on the file as made and on many damaged
 // copies, damaged around the places where the parts begin.
 TEST(ChargementEnParties, CommeEnUneFois) {
+    if (processeursDisponibles() < 2) GTEST_SKIP() << UN_PROCESSEUR;
     const std::string base = registreEnDesordre(25000, 2);
     const DossierTemporaire d;
     const std::string chemin = d / "registre.don";
+    ecrireFichier(chemin, base);
+    ASSERT_TRUE(luEnParties(chemin)) << "the file as made must be read in parts";
     uint64_t etat = 12345;
     auto auHasard = [&etat](uint64_t n) {
         etat = etat * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -443,10 +455,12 @@ std::string registreAFaussesEntrees(size_t taille, int& blocs) {
 // Parts that each read a register, as many blocks in all as announced,
 // but do not meet where one stopped and the next began, are not taken.
 TEST(ChargementEnParties, PartiesQuiNeSeRejoignentPasRefusees) {
+    if (processeursDisponibles() < 2) GTEST_SKIP() << UN_PROCESSEUR;
     int blocs = 0;
     const std::string texte = registreAFaussesEntrees(size_t{9} << 20, blocs);
     const DossierTemporaire d;
     ecrireFichier(d / "registre.don", texte);
+    EXPECT_FALSE(luEnParties(d / "registre.don")) << "the parts do not meet: they must be refused";
     const Charge enParties = chargerDepuis(fopen((d / "registre.don").c_str(), "r"));
     const Charge enUneFois = chargerDepuis(fluxEnMemoire(texte));
     ASSERT_FALSE(enUneFois.erreur.presente) << enUneFois.erreur.ligne << ": " << enUneFois.erreur.motif;

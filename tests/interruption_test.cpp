@@ -28,30 +28,6 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 using Micro = std::chrono::microseconds;
 
-// Starts tpart2 in `dossier`, its output thrown away.
-pid_t demarrer(const std::string& dossier) {
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        int nul = open("/dev/null", O_RDWR);
-        dup2(nul, 0);
-        dup2(nul, 1);
-        dup2(nul, 2);
-        if (chdir(dossier.c_str()) != 0) _exit(120);
-        execl(TPART2, TPART2, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits for `pid`; its exit status, or 128 + the signal that ended it.
-int attendre(pid_t pid) {
-    int statut = 0;
-    while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
-}
-
 // When, in a run left alone, the temporary file appears and the run ends:
 // the delays of the kills are drawn around that window.
 struct Fenetre {
@@ -59,10 +35,10 @@ struct Fenetre {
     Micro fin{0};
 };
 
-Fenetre mesurer(const DossierTemporaire& d) {
+Fenetre mesurerFenetre(const DossierTemporaire& d) {
     Fenetre f;
     const auto debut = Horloge::now();
-    pid_t pid = demarrer(d.chemin);
+    pid_t pid = demarrer(TPART2, d.chemin);
     bool vu = false;
     int statut = 0;
     while (waitpid(pid, &statut, WNOHANG) == 0) {
@@ -87,10 +63,10 @@ TEST(Interruption, TueAnImporteQuelInstantLeFichierEstLAncienOuLeNouveau) {
     const std::string nouveau = lireFichier(d / "part2.don");
     ASSERT_FALSE(nouveau == ancien);
     ecrireFichier(d / "part2.don", ancien);
-    const Fenetre fenetre = mesurer(d);
+    const Fenetre fenetre = mesurerFenetre(d);
     ASSERT_EQ(lireFichier(d / "part2.don"), nouveau);
 
-    const unsigned graine = std::random_device{}();
+    const unsigned graine = graineDuTest();
     std::mt19937 hasard(graine);
     // Three kills in four land in the save itself, the others anywhere in the run.
     std::uniform_int_distribution<long> dansLaSauvegarde(fenetre.debutSauvegarde.count() * 9 / 10,
@@ -107,7 +83,7 @@ TEST(Interruption, TueAnImporteQuelInstantLeFichierEstLAncienOuLeNouveau) {
         SCOPED_TRACE("graine " + std::to_string(graine) + ", kill after " + std::to_string(delai) + " µs");
         ecrireFichier(d / "part2.don", ancien);
         const bool resteAuDepart = existe(d / "part2.don.tmp");
-        pid_t pid = demarrer(d.chemin);
+        pid_t pid = demarrer(TPART2, d.chemin);
         std::this_thread::sleep_for(Micro(delai));
         kill(pid, SIGKILL);
         const int statut = attendre(pid);

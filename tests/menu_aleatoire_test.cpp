@@ -265,12 +265,6 @@ std::string visible(const std::string& s) {
     return "\"" + v + "\"";
 }
 
-ino_t inode(const std::string& chemin) {
-    struct stat st {};
-    stat(chemin.c_str(), &st);
-    return st.st_ino;
-}
-
 Resultat lancerBorne(const char* programme, const std::string& dossier, const std::string& entree) {
     Lancement l;
     l.programme = programme;
@@ -595,27 +589,11 @@ TEST(MenuAleatoire, chaquePrefixeDeSessions) {
 
 // ---------------------------------------------------------------- the forms, in process
 
-// Runs `f` with standard input reading `entree`; returns what it left unread.
-std::string avecEntree(const DossierTemporaire& d, const std::string& entree, const std::function<void()>& f) {
-    const std::string chemin = d / "entree";
-    ecrireFichier(chemin, entree);
-    if (freopen(chemin.c_str(), "r", stdin) == nullptr) {
-        ADD_FAILURE() << "freopen " << chemin;
-        return "";
-    }
-    capturerSortie(f);
-    std::string reste;
-    for (int c = getchar(); c != EOF; c = getchar()) reste.push_back(static_cast<char>(c));
-    if (freopen("/dev/null", "r", stdin) == nullptr) ADD_FAILURE() << "freopen /dev/null";
-    return reste;
-}
-
 // The candidate form is not reached from the menu: it is fed here, in
 // process, under the same sanitizers. It must return with its texts within
 // their fields, and only stop short at the end of input or at a zero byte
 // in a text, which it leaves unread.
 TEST(MenuAleatoire, formulairesEnProcessus) {
-    DossierTemporaire d;
     Alea a(0x5eed0003);
     const std::vector<std::string> REPONSES = {"12", "12,5", "1e3", "-0", "nan", "inf", "2147483648", "x",
                                                "Jean Marc", "", "1.5.5", ",5", "+", "3\r"};
@@ -630,7 +608,7 @@ TEST(MenuAleatoire, formulairesEnProcessus) {
         SCOPED_TRACE("input " + visible(entree));
         bool complet = true;
         Candidat c{};
-        std::string reste = avecEntree(d, entree, [&] { c = lireCandidat(&complet); });
+        std::string reste = avecEntree(entree, [&] { c = lireCandidat(&complet); }).reste;
         EXPECT_LT(strnlen(c.nom, TAILLE_TEXTE), static_cast<size_t>(TAILLE_TEXTE));
         EXPECT_LT(strnlen(c.prenom, TAILLE_TEXTE), static_cast<size_t>(TAILLE_TEXTE));
         EXPECT_EQ(c.choix, nullptr);
@@ -638,7 +616,7 @@ TEST(MenuAleatoire, formulairesEnProcessus) {
 
         Choix ch{};
         complet = true;
-        reste = avecEntree(d, entree, [&] { ch = lirechx(&complet); });
+        reste = avecEntree(entree, [&] { ch = lirechx(&complet); }).reste;
         EXPECT_LT(strnlen(ch.ville, TAILLE_TEXTE), static_cast<size_t>(TAILLE_TEXTE));
         EXPECT_LT(strnlen(ch.departement, TAILLE_TEXTE), static_cast<size_t>(TAILLE_TEXTE));
         EXPECT_EQ(ch.valeur1, 0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <random>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +40,37 @@ bool existe(const std::string& chemin) {
     return lstat(chemin.c_str(), &st) == 0;
 }
 
+ino_t inode(const std::string& chemin) {
+    struct stat st {};
+    stat(chemin.c_str(), &st);
+    return st.st_ino;
+}
+
+std::vector<std::string> entreesDe(const std::string& dossier) {
+    std::vector<std::string> noms;
+    if (DIR* r = opendir(dossier.c_str())) {
+        while (dirent* e = readdir(r))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) noms.push_back(e->d_name);
+        closedir(r);
+    }
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+DansDossier::DansDossier(const std::string& dossier) {
+    char ici[4096];
+    if (getcwd(ici, sizeof ici) == nullptr) throw std::runtime_error("getcwd");
+    ancien = ici;
+    if (chdir(dossier.c_str()) != 0) throw std::runtime_error("chdir " + dossier);
+}
+
+DansDossier::~DansDossier() {
+    if (chdir(ancien.c_str()) != 0) {
+        perror("chdir");
+        abort();  // the tests after this one would run in the wrong place
+    }
+}
+
 DossierTemporaire::DossierTemporaire() {
     const char* base = getenv("TMPDIR");
     std::string modele = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/part2-XXXXXX";
@@ -53,18 +86,7 @@ DossierTemporaire::~DossierTemporaire() {
     if (system(commande.c_str()) != 0) perror("rm");
 }
 
-std::vector<std::string> DossierTemporaire::entrees() const {
-    std::vector<std::string> noms;
-    if (DIR* d = opendir(chemin.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string nom = e->d_name;
-            if (nom != "." && nom != "..") noms.push_back(nom);
-        }
-        closedir(d);
-    }
-    std::sort(noms.begin(), noms.end());
-    return noms;
-}
+std::vector<std::string> DossierTemporaire::entrees() const { return entreesDe(chemin); }
 
 namespace {
 
@@ -190,11 +212,44 @@ Resultat lancer(const Lancement& l) {
     signal(SIGPIPE, SIG_IGN);
     Resultat r;
     echanger(in[1], l.entree, out[0], err[0], l.sortieMax, r);
+    r.statut = attendre(pid);
+    return r;
+}
+
+pid_t demarrer(const std::string& programme, const std::string& dossier) {
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        int nul = open("/dev/null", O_RDWR);
+        dup2(nul, 0);
+        dup2(nul, 1);
+        dup2(nul, 2);
+        if (chdir(dossier.c_str()) != 0) _exit(120);
+        execl(programme.c_str(), programme.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+int attendre(pid_t pid) {
     int statut = 0;
     while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
     }
-    r.statut = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
-    return r;
+    return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+}
+
+unsigned graineDuTest() {
+    unsigned graine = 0;
+    const char* donnee = getenv("PART2_GRAINE");
+    char* fin = nullptr;
+    const unsigned long v = donnee != nullptr ? strtoul(donnee, &fin, 10) : 0;
+    if (donnee != nullptr && *donnee != '\0' && *fin == '\0' && v <= UINT_MAX)
+        graine = static_cast<unsigned>(v);
+    else
+        graine = std::random_device{}();
+    printf("seed %u (PART2_GRAINE=%u replays this run)\n", graine, graine);
+    fflush(stdout);
+    return graine;
 }
 
 Resultat lancerTpart2(const std::string& dossier) {
@@ -220,6 +275,23 @@ std::string capturerSortie(const std::function<void()>& f) {
     while ((k = fread(tampon, 1, sizeof tampon, tmp)) > 0) s.append(tampon, k);
     fclose(tmp);
     return s;
+}
+
+Dialogue avecEntree(const std::string& entree, const std::function<void()>& f) {
+    const char* base = getenv("TMPDIR");
+    std::string modele = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/part2-entree-XXXXXX";
+    const int fd = mkstemp(modele.data());
+    if (fd < 0) throw std::runtime_error("mkstemp");
+    close(fd);
+    ecrireFichier(modele, entree);
+    FILE* lu = freopen(modele.c_str(), "r", stdin);
+    unlink(modele.c_str());  // standard input keeps it open
+    if (lu == nullptr) throw std::runtime_error("freopen " + modele);
+    Dialogue r;
+    r.sortie = capturerSortie(f);
+    for (int c = getchar(); c != EOF; c = getchar()) r.reste.push_back(static_cast<char>(c));
+    if (freopen("/dev/null", "r", stdin) == nullptr) throw std::runtime_error("freopen /dev/null");
+    return r;
 }
 
 FILE* fluxSur(const std::string& octets) {

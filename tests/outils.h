@@ -1,15 +1,32 @@
 // outils.h - helpers shared by the tests: files, scratch directories,
-// running a program, capturing standard output.
+// running a program, capturing standard output, feeding standard input.
 #pragma once
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 std::string lireFichier(const std::string& chemin);
 void ecrireFichier(const std::string& chemin, const std::string& octets);
 bool existe(const std::string& chemin);
+// The inode of `chemin` (following links), 0 when there is none: a file
+// rewritten by a save has a new one.
+ino_t inode(const std::string& chemin);
+// Names of the entries of a directory, "." and ".." left out, sorted.
+std::vector<std::string> entreesDe(const std::string& dossier);
+
+// The working directory is `dossier` while this lives, and the one before
+// again when it goes, whatever way the scope is left (a failed ASSERT
+// included). Throws when either change fails.
+struct DansDossier {
+    explicit DansDossier(const std::string& dossier);
+    ~DansDossier();
+    DansDossier(const DansDossier&) = delete;
+    DansDossier& operator=(const DansDossier&) = delete;
+    std::string ancien;
+};
 
 // A fresh directory under TMPDIR, removed with everything in it at the end.
 struct DossierTemporaire {
@@ -47,6 +64,16 @@ struct Resultat {
 // any user can reach: the build tree may lie under a private directory.
 Resultat lancer(const Lancement& l);
 
+// Starts `programme` in `dossier`, standard input, output and error on
+// /dev/null, and returns at once: for a test that ends it itself.
+pid_t demarrer(const std::string& programme, const std::string& dossier);
+// Waits for the child `pid`; its exit status, or 128 + the signal that ended it.
+int attendre(pid_t pid);
+
+// The seed of a random test: PART2_GRAINE when set (to replay a run),
+// otherwise a fresh one. Printed either way, with how to replay it.
+unsigned graineDuTest();
+
 // The uid of an unprivileged user ("nobody"), for the tests that need the
 // permission bits to count when run as root; -1 when there is none.
 int utilisateurOrdinaire();
@@ -67,6 +94,14 @@ Resultat lancerTpart2(const std::string& dossier);
 
 // What `f` prints on standard output.
 std::string capturerSortie(const std::function<void()>& f);
+
+// What `f` printed with standard input reading `entree`, and what of it
+// was left unread; standard input reads /dev/null afterwards.
+struct Dialogue {
+    std::string sortie;  // all that was printed
+    std::string reste;   // standard input not taken
+};
+Dialogue avecEntree(const std::string& entree, const std::function<void()>& f);
 
 // A read stream over `octets`, for the loader.
 FILE* fluxSur(const std::string& octets);

@@ -51,17 +51,6 @@ Resultat lancerLimite(const std::string& dossier, long limite) {
     return lancer(l);
 }
 
-std::vector<std::string> entreesDe(const std::string& dossier) {
-    std::vector<std::string> noms;
-    if (DIR* r = opendir(dossier.c_str())) {
-        while (dirent* e = readdir(r))
-            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) noms.push_back(e->d_name);
-        closedir(r);
-    }
-    std::sort(noms.begin(), noms.end());
-    return noms;
-}
-
 // A failed save: the listing as usual, then the message, nothing changed.
 void verifierEchec(const Resultat& r, const std::string& listing, const char* message,
                    const DossierTemporaire& d, const Disposition& p, const Place& place,

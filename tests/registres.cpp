@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <stdexcept>
 
 std::string registreEnDesordre(int candidats, int choix) {
@@ -43,4 +44,55 @@ std::string poserRegistre(const DossierTemporaire& d, const std::string& octets,
 bool estLien(const std::string& chemin) {
     struct stat st;
     return lstat(chemin.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::vector<std::string> nomsDifficiles() {
+    return {"Dupont", "Dupontel", "Dupontelle", "Dupontellerie", "Dupontelleries1234",
+            "Dupontelleries12345", "Dupontelleries12344", "Dupontel\xc3\xa9", "DupontelA",
+            "Dupontellx", "Dupontelly", "A", "Z", "a", "\xc3\x89mile", "\xc3\x89", "Du",
+            "Dupontelle\xff", "Dupontelle\x01"};
+}
+
+Attendus candidatsDifficiles(size_t nombre) {
+    const std::vector<std::string> noms = nomsDifficiles();
+    Attendus c;
+    uint64_t etat = 7;
+    for (size_t i = 0; i < nombre; ++i) {
+        etat = etat * 6364136223846793005ULL + 1442695040888963407ULL;
+        c.emplace_back(noms[(etat >> 33) % noms.size()], static_cast<int>(i));
+    }
+    return c;
+}
+
+namespace {
+
+Candidat candidat(int numero, const char* nom, const char* prenom, float m, float f, float a, float s) {
+    Candidat c{};
+    c.numero = numero;
+    strcpy(c.nom, nom);
+    strcpy(c.prenom, prenom);
+    c.moyMaths = m;
+    c.moyFrancais = f;
+    c.moyAnglais = a;
+    c.moySpecialite = s;
+    return c;
+}
+
+Choix choix(const char* ville, const char* departement, int v1, int v2) {
+    Choix c{};
+    strcpy(c.ville, ville);
+    strcpy(c.departement, departement);
+    c.valeur1 = v1;
+    c.valeur2 = v2;
+    return c;
+}
+
+}  // namespace
+
+ListeCandidat dupontZola::enMemoire() {
+    Candidat dupont = candidat(1007, "Dupont", "Jean Marc", 15.25f, 11.5f, 13, 16.75f);
+    dupont.choix = InsertC(InsertC(nullptr, choix("Lyon", "Informatique", 3, 4)), choix("Lille", "Chimie", 0, 0));
+    dupont.nbChoix = 2;
+    ListeCandidat l = Insert(nullptr, dupont);
+    return Insert(l, candidat(1042, "Zola", "Émile", 12.5f, 14, 9.75f, 15));
 }

@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "part2/part2.h"
+#include <utility>
+#include <vector>
+
 #include "outils.h"
 
 // The file of a register of `candidats` blocks in descending surname order,
@@ -24,3 +28,46 @@ std::string poserRegistre(const DossierTemporaire& d, const std::string& octets,
 
 // Whether `chemin` is itself a symbolic link.
 bool estLien(const std::string& chemin);
+
+// Surnames around the lengths where the sort keys change hands (8 and 12
+// bytes) and at the limit of a field, sharing long prefixes, with bytes
+// above 0x7f.
+std::vector<std::string> nomsDifficiles();
+
+// Surnames with the number of their candidate, in file order.
+using Attendus = std::vector<std::pair<std::string, int>>;
+
+// `nombre` candidates drawn from nomsDifficiles, numbered in file order;
+// many candidates a surname, so that stability shows.
+Attendus candidatsDifficiles(size_t nombre);
+
+// The small register of the menu's tests: Dupont (1007) with two choices,
+// Lille/Chimie and Lyon/Informatique, and Zola (1042) with none; and
+// Paris/Droit, the choice the tests add. Inline, so that the tests' own
+// constants made of these pieces are made after them.
+namespace dupontZola {
+
+// Built by the insertions, not read from a file.
+ListeCandidat enMemoire();
+
+// As the writer lays them out in the file.
+namespace fichier {
+inline const std::string DUPONT = "1007\nDupont\nJean Marc\n15.25\t 11.50\t 13.00\t 16.75\n";
+inline const std::string LILLE = "Lille\nChimie\n0\n0\n";
+inline const std::string LYON = "Lyon\nInformatique\n3\n4\n";
+inline const std::string PARIS = "Paris\nDroit\n0\n0\n";
+inline const std::string ZOLA = "1042\nZola\nÉmile\n12.50\t 14.00\t 9.75\t 15.00\n";
+inline const std::string REGISTRE = "2\n" + DUPONT + "2\n" + LILLE + LYON + ZOLA + "0\n";
+}  // namespace fichier
+
+// As AffListeCandidat prints them.
+namespace listing {
+inline const std::string DUPONT = "1007\nDupont\nJean Marc\n15.25\t11.50\t13.00\t16.75\n";
+inline const std::string LILLE = "Lille \nChimie \n0 \n0 \n";
+inline const std::string LYON = "Lyon \nInformatique \n3 \n4 \n";
+inline const std::string PARIS = "Paris \nDroit \n0 \n0 \n";
+inline const std::string ZOLA = "1042\nZola\nÉmile\n12.50\t14.00\t9.75\t15.00\n";
+inline const std::string REGISTRE = DUPONT + "2\n" + LILLE + LYON + ZOLA + "0\nwhybitch";
+}  // namespace listing
+
+}  // namespace dupontZola

@@ -17,16 +17,7 @@
 
 namespace {
 
-std::vector<std::string> fichiersCorpus() {
-    std::vector<std::string> noms;
-    if (DIR* d = opendir(CORPUS)) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') noms.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(noms.begin(), noms.end());
-    return noms;
-}
+std::vector<std::string> fichiersCorpus() { return entreesDe(CORPUS); }
 
 bool commencePar(const std::string& s, const char* debut) { return s.rfind(debut, 0) == 0; }
 

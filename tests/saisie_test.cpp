@@ -9,33 +9,13 @@
 #include <string>
 
 #include "outils.h"
+#include "registres.h"
 #include "part2/part2.h"
 #include "textes_menu.h"
 
 using namespace textes;
 
 namespace {
-
-struct Dialogue {
-    std::string sortie;  // all that was printed
-    std::string reste;   // standard input not taken
-};
-
-// Runs `f` with standard input reading `entree`.
-Dialogue dialoguer(const std::string& entree, const std::function<void()>& f) {
-    DossierTemporaire d;
-    const std::string chemin = d / "entree";
-    ecrireFichier(chemin, entree);
-    Dialogue r;
-    if (freopen(chemin.c_str(), "r", stdin) == nullptr) {
-        ADD_FAILURE() << "freopen " << chemin;
-        return r;
-    }
-    r.sortie = capturerSortie(f);
-    for (int c = getchar(); c != EOF; c = getchar()) r.reste.push_back(static_cast<char>(c));
-    if (freopen("/dev/null", "r", stdin) == nullptr) ADD_FAILURE() << "freopen /dev/null";
-    return r;
-}
 
 std::string nombre(double v) {
     char t[32];
@@ -119,7 +99,7 @@ TEST(Formulaires, lireCandidat) {
         SCOPED_TRACE(cas.pourquoi);
         Candidat c{};
         bool complet = !cas.complet;
-        Dialogue d = dialoguer(cas.entree, [&] { c = lireCandidat(&complet); });
+        Dialogue d = avecEntree(cas.entree, [&] { c = lireCandidat(&complet); });
         EXPECT_EQ(d.sortie, cas.sortie);
         EXPECT_EQ(complet, cas.complet);
         EXPECT_EQ(decrire(c), cas.candidat);
@@ -157,7 +137,7 @@ TEST(Formulaires, lirechx) {
         SCOPED_TRACE(cas.pourquoi);
         Choix c{};
         bool complet = !cas.complet;
-        Dialogue d = dialoguer(cas.entree, [&] { c = lirechx(&complet); });
+        Dialogue d = avecEntree(cas.entree, [&] { c = lirechx(&complet); });
         EXPECT_EQ(d.sortie, cas.sortie);
         EXPECT_EQ(complet, cas.complet);
         EXPECT_EQ(decrire(c), cas.choix);
@@ -167,54 +147,21 @@ TEST(Formulaires, lirechx) {
 
 TEST(Formulaires, lesArgumentsSontFacultatifs) {
     Choix c{};
-    Dialogue d = dialoguer("Lyon\nDroit\n", [&] { c = lirechx(); });
+    Dialogue d = avecEntree("Lyon\nDroit\n", [&] { c = lirechx(); });
     EXPECT_EQ(decrire(c), "Lyon/Droit/0/0");
     Candidat k{};
-    d = dialoguer("7\nZola\nÉmile\n1\n2\n3\n4\n0\n", [&] { k = lireCandidat(); });
+    d = avecEntree("7\nZola\nÉmile\n1\n2\n3\n4\n0\n", [&] { k = lireCandidat(); });
     EXPECT_EQ(decrire(k), "7|Zola|Émile|1|2|3|4|0 []");
 }
 
 // ---------------------------------------------------------------- menu
 
-Candidat candidat(int numero, const char* nom, const char* prenom, float m, float f, float a, float s) {
-    Candidat c{};
-    c.numero = numero;
-    strcpy(c.nom, nom);
-    strcpy(c.prenom, prenom);
-    c.moyMaths = m;
-    c.moyFrancais = f;
-    c.moyAnglais = a;
-    c.moySpecialite = s;
-    return c;
-}
-
-Choix choix(const char* ville, const char* departement, int v1, int v2) {
-    Choix c{};
-    strcpy(c.ville, ville);
-    strcpy(c.departement, departement);
-    c.valeur1 = v1;
-    c.valeur2 = v2;
-    return c;
-}
-
-// Dupont with two choices, in department order, and Zola with none.
-ListeCandidat registreDeDeux() {
-    Candidat dupont = candidat(1007, "Dupont", "Jean Marc", 15.25f, 11.5f, 13, 16.75f);
-    dupont.choix = InsertC(InsertC(nullptr, choix("Lyon", "Informatique", 3, 4)), choix("Lille", "Chimie", 0, 0));
-    dupont.nbChoix = 2;
-    ListeCandidat l = Insert(nullptr, dupont);
-    return Insert(l, candidat(1042, "Zola", "Émile", 12.5f, 14, 9.75f, 15));
-}
-
 ListeCandidat registreVide() { return nullptr; }
 
-// The listing of registreDeDeux, in pieces.
-const std::string DUPONT = "1007\nDupont\nJean Marc\n15.25\t11.50\t13.00\t16.75\n";
-const std::string LILLE = "Lille \nChimie \n0 \n0 \n";
-const std::string LYON = "Lyon \nInformatique \n3 \n4 \n";
-const std::string PARIS = "Paris \nDroit \n0 \n0 \n";
-const std::string ZOLA = "1042\nZola\nÉmile\n12.50\t14.00\t9.75\t15.00\n";
-const std::string LISTE = DUPONT + "2\n" + LILLE + LYON + ZOLA + "0\nwhybitch";
+// The register's listing, in pieces.
+using namespace dupontZola::listing;
+const std::string LISTE = REGISTRE;
+ListeCandidat registreDeDeux() { return dupontZola::enMemoire(); }
 
 const std::string REGISTRE =
     "1007|Dupont|Jean Marc|15.25|11.5|13|16.75|2 [Lille/Chimie/0/0 Lyon/Informatique/3/4]; "
@@ -329,7 +276,7 @@ TEST(Menu, dialogues) {
         SCOPED_TRACE(cas.pourquoi);
         ListeCandidat l = cas.registreInitial();
         bool modifie = !cas.modifie;
-        Dialogue d = dialoguer(cas.entree, [&] { test(l, &modifie); });
+        Dialogue d = avecEntree(cas.entree, [&] { test(l, &modifie); });
         EXPECT_EQ(d.sortie, cas.sortie);
         EXPECT_EQ(modifie, cas.modifie);
         EXPECT_EQ(decrire(l), cas.registre);
@@ -340,7 +287,7 @@ TEST(Menu, dialogues) {
 
 TEST(Menu, sansIndicateurDeModification) {
     ListeCandidat l = registreDeDeux();
-    Dialogue d = dialoguer("1\n3\n1007\nChimie\n", [&] { test(l); });
+    Dialogue d = avecEntree("1\n3\n1007\nChimie\n", [&] { test(l); });
     EXPECT_EQ(d.sortie, SUPPR + Q_A_SUPPRIMER + DUPONT + "1\n" + LYON + ZOLA + "0\nwhybitch");
     LibererListeCandidat(l);
 }

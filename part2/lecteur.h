@@ -1,24 +1,21 @@
-// texte.h - byte-exact text primitives shared by the subsystems of part2:
-// a reader with the semantics of the formatted input directives "%d", "%f",
-// "%s" and of a line read, and a buffered writer with "%d", "%s" and "%.2f".
-// Internal to the module: callers use part2.h.
+// lecteur.h - the reader of bytes under the application file and the
+// console forms: the formatted input directives "%d", "%f", "%s" and a line
+// read, byte for byte as the standard scans, with fast paths for the usual
+// shapes. Internal to the module; knows nothing of the records.
 #pragma once
 
-#include <charconv>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <sys/types.h>
 
-#include "part2.h"
-
-// ---------------------------------------------------------------- reading
+#include "champ.h"
 
 // A reader over a stream. In block mode it reads ahead in large blocks and
 // so owns the rest of the stream; in byte mode it takes one byte at a time
-// and gives the byte it looked at but did not take back with `rendreLecteur`,
+// and gives the byte it looked at but did not take back when it is closed,
 // so the stream can be shared with other readers (the console, `lireC`).
 // Over a file descriptor it reads blocks at its own offset, so that several
 // readers can go through one file at once.
@@ -59,11 +56,6 @@ void placerLecteur(Lecteur& l, off_t position);
 inline off_t positionDe(const Lecteur& l) { return l.position - (l.fin - l.cur); }
 // Byte mode: pushes back the byte looked at but not taken. Frees the buffer.
 void fermerLecteur(Lecteur& l);
-
-// Prints "pb malloc" and ends the process with -1. From any thread: when
-// several fail at once, one prints and ends the process, the others wait
-// for the end.
-[[noreturn]] void plusDeMemoire();
 
 // Refills the bytes at hand; false at the end of input or on a read error.
 bool remplirLecteur(Lecteur& l);
@@ -108,12 +100,12 @@ Lu lireLigne(Lecteur& l, char (&champ)[TAILLE_TEXTE]);
 // it; for anything else it takes nothing and returns false, and the
 // byte-by-byte directive decides. So the two can never disagree: the fast
 // path is the slow one on inputs where both are obviously the same. None
-// skips white space first: sauterBlancsAuVol does.
+// skips white space first: sauterBlancsRapide does.
 
 inline bool estChiffre(int c) { return c >= '0' && c <= '9'; }
 
 // A space in a format, within the bytes at hand; false when they run out.
-inline bool sauterBlancsAuVol(Lecteur& l) {
+inline bool sauterBlancsRapide(Lecteur& l) {
     const unsigned char* p = l.cur;
     for (; p < l.fin && estBlanc(*p); ++p)
         if (*p == '\n') ++l.ligne;
@@ -122,7 +114,7 @@ inline bool sauterBlancsAuVol(Lecteur& l) {
 }
 
 // "%*c" after a surname or a city, where the byte must be the line end.
-inline bool finDeLigneAuVol(Lecteur& l) {
+inline bool finDeLigneRapide(Lecteur& l) {
     if (l.cur == l.fin || *l.cur != '\n') return false;
     ++l.cur;
     ++l.ligne;
@@ -130,7 +122,7 @@ inline bool finDeLigneAuVol(Lecteur& l) {
 }
 
 // "%*c", on a byte at hand.
-inline bool octetAuVol(Lecteur& l) {
+inline bool octetRapide(Lecteur& l) {
     if (l.cur == l.fin) return false;
     prendre(l);
     return true;
@@ -186,13 +178,8 @@ inline bool reelRapide(Lecteur& l, float& valeur) {
     return true;
 }
 
-// Eight bytes at a time over the 24 bytes from `p` (there must be 24):
-// (x - k * 0x01..) & ~x & 0x80.. marks the bytes below k, the lowest mark
-// being exact (a borrow only spoils the bytes above a true mark).
+// The 24 bytes from `p` (there must be 24), eight at a time with sousLe.
 constexpr size_t FENETRE = 24;
-constexpr uint64_t UNS = 0x0101010101010101ULL, HAUTS = 0x8080808080808080ULL;
-
-inline uint64_t sousLe(uint64_t x, unsigned k) { return (x - UNS * k) & ~x & HAUTS; }
 
 // The place of the first byte below 33 (space, and the control codes, the
 // other white space among them) in the window, or FENETRE.
@@ -244,88 +231,3 @@ inline bool champRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) {
 
 inline bool motRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) { return champRapide<true>(l, champ); }
 inline bool ligneRapide(Lecteur& l, char (&champ)[TAILLE_TEXTE]) { return champRapide<false>(l, champ); }
-
-// ---------------------------------------------------------------- writing
-
-// A buffered writer to a stream or to a file descriptor. Writes are checked;
-// the first failure is kept in `erreur` and later writes are dropped.
-struct Tampon {
-    static constexpr size_t CAPACITE = 1 << 16;
-    FILE* flux = nullptr;  // destination when not null
-    int fd = -1;           // destination otherwise
-    bool erreur = false;
-    size_t taille = 0;
-    char octets[CAPACITE];
-};
-
-// Writes the buffered bytes out; false once any write has failed.
-bool viderTampon(Tampon& t);
-
-// Makes room for `n` more bytes (n <= CAPACITE).
-inline void reserver(Tampon& t, size_t n) {
-    if (t.taille + n > Tampon::CAPACITE) viderTampon(t);
-}
-
-inline void ecrireOctet(Tampon& t, char c) {
-    reserver(t, 1);
-    t.octets[t.taille++] = c;
-}
-
-void ecrireOctets(Tampon& t, const char* p, size_t n);
-// "%s": the text up to its zero byte (at most the 19 bytes of a field).
-void ecrireTexte(Tampon& t, const char* texte);
-// "%d".
-void ecrireEntier(Tampon& t, int v);
-// "%.2f" on the value widened to double.
-void ecrireMoyenne(Tampon& t, float v);
-
-// Formats `v` as "%.2f" does on the value widened to double, into `sortie`
-// (at least 64 bytes); returns the length. Exposed for the tests.
-size_t formaterMoyenne(char* sortie, float v);
-
-// Unchecked writes, for the record writers: they take room for a whole
-// record with `place`, put the fields with the functions below, each of
-// which returns the end of what it put, and end with `conclure`.
-
-// Room for `n` bytes (n <= CAPACITE): where they go.
-inline char* place(Tampon& t, size_t n) {
-    reserver(t, n);
-    return t.octets + t.taille;
-}
-
-// The bytes up to `fin` are written.
-inline void conclure(Tampon& t, char* fin) { t.taille = static_cast<size_t>(fin - t.octets); }
-
-// Room that the functions below may use: a text field, a "%d", a "%.2f".
-constexpr size_t PLACE_TEXTE = TAILLE_TEXTE;
-constexpr size_t PLACE_ENTIER = 12;
-constexpr size_t PLACE_MOYENNE = 64;
-
-// Length of a text field: the bytes before its zero byte, at most 19.
-inline size_t longueurTexte(const char* texte) {
-    // Eight bytes at a time, as premierSousEspace does, marking zero bytes.
-    for (size_t i = 0; i < 16; i += 8) {
-        uint64_t x;
-        memcpy(&x, texte + i, 8);
-        const uint64_t zeros = sousLe(x, 1);
-        if (zeros != 0) return i + static_cast<size_t>(__builtin_ctzll(zeros)) / 8;
-    }
-    for (size_t i = 16; i < TAILLE_TEXTE - 1; ++i)
-        if (texte[i] == '\0') return i;
-    return TAILLE_TEXTE - 1;
-}
-
-inline char* poserOctet(char* p, char c) {
-    *p = c;
-    return p + 1;
-}
-
-// "%s" of a text field; copies the whole field, so PLACE_TEXTE bytes of room.
-inline char* poserTexte(char* p, const char* texte) {
-    memcpy(p, texte, TAILLE_TEXTE);
-    return p + longueurTexte(texte);
-}
-
-inline char* poserEntier(char* p, int v) { return std::to_chars(p, p + PLACE_ENTIER, v).ptr; }
-
-inline char* poserMoyenne(char* p, float v) { return p + formaterMoyenne(p, v); }

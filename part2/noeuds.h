@@ -1,0 +1,53 @@
+// noeuds.h - where the register's nodes come from: pools of blocks of many
+// nodes, a set of pools a thread for threads that make nodes side by side,
+// and the promises that the pools' layout makes to the code above.
+#pragma once
+
+#include "part2.h"
+
+// Under AddressSanitizer every node is a heap chunk of its own, so that a
+// misuse of a node or a leak shows; otherwise nodes come from blocks.
+#if defined(__SANITIZE_ADDRESS__)
+#define PART2_NOEUD_PAR_NOEUD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PART2_NOEUD_PAR_NOEUD 1
+#endif
+#endif
+
+#ifdef PART2_NOEUD_PAR_NOEUD
+constexpr bool NOEUD_PAR_NOEUD = true;
+#else
+constexpr bool NOEUD_PAR_NOEUD = false;
+#endif
+
+// What the pools promise (none of it with NOEUD_PAR_NOEUD; what relies on
+// it stays right without it, only slower):
+// - Nodes of one kind made one after the other by one thread, with none of
+//   that kind freed in between, lie side by side in memory, but where a new
+//   block starts (blocks grow from 64 to 65536 nodes). So the choices that
+//   the loader makes in a row lie in list order (blocs.h), and the walks ask
+//   for them in one go (parcours.h).
+// - So a register just loaded lies in a few runs of consecutive nodes, one
+//   or two a block: the load-time sort (tri.h) finds a node from its place
+//   in file order through those runs.
+// CreerMaillonCandidat and CreerMaillonChoix (part2.h) make the nodes.
+
+// Gives node `m` back to its pool (the calling thread's); its links are
+// not followed.
+void libererNoeud(MaillonCandidat* m);
+void libererNoeud(MaillonChoix* m);
+
+// A thread's own node pools, for a thread that makes nodes while others do
+// (the pools are not shared between threads).
+struct ReservesDeFil;
+// New empty pools; nullptr when there is no memory for them.
+ReservesDeFil* creerReservesDeFil();
+// The nodes the calling thread makes from now on come from `r`; nullptr:
+// from the shared pools again. While it works with pools of its own, an
+// insertion that finds the heap exhausted throws std::bad_alloc instead of
+// ending the process: its work can be dropped and done again another way.
+void travaillerAvec(ReservesDeFil* r);
+// Once no thread works with `r` any more: its nodes and blocks join the
+// shared pools, where they are freed as any other; `r` is freed.
+void verserReserves(ReservesDeFil* r);

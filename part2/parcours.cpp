@@ -1,0 +1,205 @@
+// parcours.cpp - the walks that write a register out: the file's, and the
+// check pass's listing and file together, in slices on several threads.
+#include "parcours.h"
+
+#include <algorithm>
+#include <cassert>
+#include <condition_variable>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <sys/types.h>
+
+#include "enregistrements.h"
+#include "parallele.h"
+#include "sauvegarde.h"
+
+void ecrireCandidatsFichier(Tampon& t, ListeCandidat l) {
+    Eclaireur e;
+    partir(e, l);
+    for (; l != nullptr; l = l->suiv) {
+        avancer(e);
+        ecrireNoeudFichier(t, l);
+    }
+}
+
+namespace {
+
+// ---------------------------------------------------------------- the walk in slices
+//
+// Invariants: the bytes reach the console and the file in list order, as
+// from one walk, because only one thread at a time (the writer) writes
+// slots out, in slice order, and a formatting thread never flushes its slot
+// (tientDans); slice s owns slot s % tailleAnneau from the moment slice
+// s - tailleAnneau has been written out until it is written out itself.
+//
+// With the nodes in an array, the walk is cut into slices of TRANCHE
+// candidates. Threads format slices side by side, each into its slot of a
+// ring of buffers, and whichever thread completes the slice due next
+// becomes the writer: it writes that slice out, then any that follow it
+// already done.
+
+constexpr size_t TRANCHE = 256;  // about 40 KB of listing: most slices fit a slot whole
+
+struct Tranche {
+    Tampon console;
+    Tampon fichier;
+    size_t reprise = 0;  // first node left for the writer: the slice's end when it fit whole
+    bool faite = false;
+};
+
+struct Ecriture {
+    Ecriture(const Ordre& o, Tranche* a, size_t taille)
+        : ordre(o), anneau(a), tailleAnneau(taille), tranches((o.nombre + TRANCHE - 1) / TRANCHE) {}
+    const Ordre& ordre;
+    Tranche* anneau;
+    size_t tailleAnneau;
+    size_t tranches;
+    std::mutex verrou;
+    std::condition_variable slotLibre;
+    size_t ecrites = 0;           // slices written out, in order
+    bool ecrivainPresent = false; // a thread is writing out slices
+    bool erreurConsole = false;   // carried from slot to slot, as one buffer would
+    bool erreurFichier = false;
+    off_t ecrits = 0;             // bytes of the file written out by whole slots
+    off_t envoyes = 0;            // up to there, their writing to disk has been started
+};
+
+// The disk starts on what is written while the walk goes on: the fsync at
+// the end then waits for the last few megabytes only, not the whole file.
+// A hint: when it fails, the fsync does all the work, as without it.
+constexpr off_t ENVOI_DISQUE = off_t{8} << 20;
+
+void envoyerAuDisque(Ecriture& e, int fd) {
+    if (e.ecrits - e.envoyes < ENVOI_DISQUE) return;
+    // To the end of the file: the bytes of a slice that flushed on its own
+    // are not counted in `ecrits`, but go with the next ones.
+    (void)sync_file_range(fd, e.envoyes, 0, SYNC_FILE_RANGE_WRITE);
+    e.envoyes = e.ecrits;
+}
+
+// Whether node `m` fits in the slot without a flush: the room that
+// ecrireNoeudDeuxFois asks of each buffer (enregistrements.h), summed.
+bool tientDans(const Tranche& t, const MaillonCandidat* m) {
+    size_t console = t.console.taille + PLACE_CANDIDAT + LONGUEUR_SANS_CHOIX;
+    size_t fichier = t.fichier.taille + PLACE_CANDIDAT;
+    for (const MaillonChoix* c = m->cand.choix; c != nullptr && console <= Tampon::CAPACITE; c = c->suiv) {
+        console += PLACE_CHOIX;
+        fichier += PLACE_CHOIX;
+    }
+    return console <= Tampon::CAPACITE && fichier <= Tampon::CAPACITE;
+}
+
+// Formats slice `s` into its slot, up to the first node that does not fit;
+// the writer does the rest.
+void formaterTranche(const Ordre& o, size_t s, Tranche& t) {
+    const size_t fin = std::min((s + 1) * TRANCHE, o.nombre);
+    size_t i = s * TRANCHE;
+    for (; i < fin; ++i) {
+        prechargerOrdre(o, i);
+        if (!tientDans(t, o.noeuds[i])) break;
+        ecrireNoeudDeuxFois(t.console, t.fichier, o.noeuds[i]);
+    }
+    t.reprise = i;
+}
+
+// Writes slice `s` out; whatever did not fit in the slot is formatted now,
+// the buffers flushing as they fill.
+void ecrireTranche(Ecriture& e, size_t s, Tranche& t) {
+    t.console.erreur = e.erreurConsole;
+    t.fichier.erreur = e.erreurFichier;
+    const size_t fin = std::min((s + 1) * TRANCHE, e.ordre.nombre);
+    for (size_t i = t.reprise; i < fin; ++i) ecrireNoeudDeuxFois(t.console, t.fichier, e.ordre.noeuds[i]);
+    e.erreurConsole = !viderTampon(t.console);
+    e.ecrits += static_cast<off_t>(t.fichier.taille);
+    e.erreurFichier = !viderTampon(t.fichier);
+    envoyerAuDisque(e, t.fichier.fd);
+}
+
+void traiterTranche(Ecriture& e, size_t s) {
+    Tranche& t = e.anneau[s % e.tailleAnneau];
+    std::unique_lock<std::mutex> verrou(e.verrou);
+    e.slotLibre.wait(verrou, [&] { return s - e.ecrites < e.tailleAnneau; });
+    assert(!t.faite && t.console.taille == 0 && t.fichier.taille == 0);  // written out and free
+    verrou.unlock();
+    formaterTranche(e.ordre, s, t);
+    verrou.lock();
+    t.faite = true;
+    if (e.ecrivainPresent) return;  // it will come to this slice
+    e.ecrivainPresent = true;
+    while (e.ecrites < e.tranches && e.anneau[e.ecrites % e.tailleAnneau].faite) {
+        const size_t due = e.ecrites;
+        Tranche& prete = e.anneau[due % e.tailleAnneau];
+        verrou.unlock();
+        ecrireTranche(e, due, prete);
+        verrou.lock();
+        prete.faite = false;
+        ++e.ecrites;
+        e.slotLibre.notify_all();
+    }
+    e.ecrivainPresent = false;
+}
+
+// The walk of AfficherEtSauver through `o`; false, having done nothing,
+// when there is no memory for the slots.
+bool ecrireEnTranches(const Ordre& o, Tampon& console, Tampon& fichier) {
+    const size_t tailleAnneau = 2 * static_cast<size_t>(processeursDisponibles());
+    std::unique_ptr<Tranche[]> anneau(new (std::nothrow) Tranche[tailleAnneau]);
+    if (anneau == nullptr) return false;
+    for (size_t k = 0; k < tailleAnneau; ++k) {
+        anneau[k].console.flux = console.flux;
+        anneau[k].fichier.fd = fichier.fd;
+    }
+    // What the caller's buffers hold goes first.
+    Ecriture e(o, anneau.get(), tailleAnneau);
+    e.erreurConsole = !viderTampon(console);
+    e.erreurFichier = !viderTampon(fichier);
+    auto tache = [&e](size_t s) { traiterTranche(e, s); };
+    enParallele(e.tranches, tache);
+    console.erreur = e.erreurConsole;
+    fichier.erreur = e.erreurFichier;
+    return true;
+}
+
+}  // namespace
+
+// One walk for both: the listing and the file read the same nodes in the
+// same order, so the second reading finds them in the cache. The temporary
+// file is opened before the listing, but what is printed, and when the
+// process ends, is as for AffListeCandidat, then `apres`, then Save.
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre, Registre* registre) {
+    Registre local;  // without a register held, for the save alone, as Save
+    if (registre == nullptr) {
+        if (!prendreRegistre(local)) exit(-1);
+        registre = &local;
+    }
+    Sauvegarde s;
+    const Ouverture o = ouvrirSauvegarde(s, *registre);
+    const bool ouverte = o == Ouverture::ouverte;
+    Tampon fichier;
+    fichier.fd = s.fd;
+    if (ouverte) {
+        ecrireEntier(fichier, n);
+        ecrireOctet(fichier, '\n');
+    }
+    Tampon console;
+    console.flux = stdout;
+    if (!ouverte || ordre == nullptr || ordre->noeuds == nullptr || !ecrireEnTranches(*ordre, console, fichier)) {
+        Eclaireur e;
+        partir(e, l);
+        for (; l != nullptr; l = l->suiv) {
+            avancer(e);
+            if (ouverte) ecrireNoeudDeuxFois(console, fichier, l);
+            else ecrireNoeudListing(console, l);
+        }
+    }
+    viderTampon(console);
+    puts(apres);
+    if (!ouverte) echecSauvegarde(o);
+    if (!terminerSauvegarde(s, fichier)) {
+        puts(REGISTRE_MODIFIE);
+        exit(-1);
+    }
+    rendreRegistre(local);
+}

@@ -1,0 +1,84 @@
+// sauvegarde.cpp - the atomic save: the paths, the temporary file, the
+// rename and the messages of a failed save.
+#include "sauvegarde.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void echecOuverture() {
+    puts("pb ouv fichier part2.don");
+    exit(-1);
+}
+
+[[noreturn]] void echecEcriture(const std::string& temporaire) {
+    unlink(temporaire.c_str());
+    puts("pb ecriture fichier part2.don");
+    exit(-1);
+}
+
+// The old file must itself accept writing: renaming over it would replace
+// a read-only file in a writable directory. Fills `st` when it exists.
+enum class Cible { absente, inscriptible, refusee };
+
+Cible examinerCible(const std::string& cible, struct stat& st) {
+    int fd = open(cible.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Cible::absente : Cible::refusee;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return ok ? Cible::inscriptible : Cible::refusee;
+}
+
+}  // namespace
+
+Ouverture ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
+    s.registre = &r;
+    if (r.verrou < 0 || r.cible.empty()) return Ouverture::refusee;  // only the holder writes
+    try {
+        s.temporaire = r.cible + ".tmp";
+    } catch (const std::bad_alloc&) {
+        return Ouverture::sansMemoire;
+    }
+    const Cible etat = examinerCible(r.cible, s.ancien);
+    if (etat == Cible::refusee) return Ouverture::refusee;
+    s.existe = etat == Cible::inscriptible;
+    unlink(s.temporaire.c_str());  // left by a run that was killed
+    s.fd = open(s.temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                s.existe ? 0600 : 0666);
+    return s.fd >= 0 ? Ouverture::ouverte : Ouverture::refusee;
+}
+
+void echecSauvegarde(Ouverture o) {
+    if (o == Ouverture::sansMemoire) {
+        fputs("pb malloc", stdout);
+        exit(-1);
+    }
+    echecOuverture();
+}
+
+bool terminerSauvegarde(Sauvegarde& s, Tampon& t) {
+    bool ok = viderTampon(t);
+    if (s.existe) {
+        // Owner first: changing it may clear the set-id bits that chmod sets.
+        if (s.ancien.st_uid != geteuid() || s.ancien.st_gid != getegid())
+            (void)fchown(s.fd, s.ancien.st_uid, s.ancien.st_gid);  // allowed only to some
+        ok = ok && fchmod(s.fd, s.ancien.st_mode & 07777) == 0;
+    }
+    ok = ok && fsync(s.fd) == 0;
+    // As late as can be: a program that ignores the lock may have written since the load.
+    if (ok && !registreInchange(*s.registre)) {
+        close(s.fd);
+        unlink(s.temporaire.c_str());
+        return false;
+    }
+    if (ok) noterSauvegarde(*s.registre, s.fd);  // the rename keeps its inode, size and times
+    ok = close(s.fd) == 0 && ok;
+    if (!ok || rename(s.temporaire.c_str(), s.registre->cible.c_str()) != 0) echecEcriture(s.temporaire);
+    (void)fsync(s.registre->verrou);  // the directory; the rename is done, a failure cannot be undone
+    return true;
+}

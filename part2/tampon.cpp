@@ -1,0 +1,93 @@
+// tampon.cpp - the writer of bytes: its flushes, and "%.2f" byte for byte
+// as printf gives it.
+#include "tampon.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+bool viderTampon(Tampon& t) {
+    if (!t.erreur && t.taille > 0) {
+        if (t.flux != nullptr) {
+            if (fwrite(t.octets, 1, t.taille, t.flux) != t.taille) t.erreur = true;
+        } else {
+            const char* p = t.octets;
+            size_t reste = t.taille;
+            while (reste > 0) {
+                ssize_t k = write(t.fd, p, reste);
+                if (k < 0 && errno == EINTR) continue;
+                if (k <= 0) {
+                    t.erreur = true;
+                    break;
+                }
+                p += k;
+                reste -= static_cast<size_t>(k);
+            }
+        }
+    }
+    t.taille = 0;
+    return !t.erreur;
+}
+
+void ecrireOctets(Tampon& t, const char* p, size_t n) {
+    while (n > 0) {
+        reserver(t, 1);
+        size_t k = std::min(n, Tampon::CAPACITE - t.taille);
+        memcpy(t.octets + t.taille, p, k);
+        t.taille += k;
+        p += k;
+        n -= k;
+    }
+}
+
+void ecrireTexte(Tampon& t, const char* texte) {
+    size_t n = strnlen(texte, TAILLE_TEXTE - 1);
+    reserver(t, n);
+    memcpy(t.octets + t.taille, texte, n);
+    t.taille += n;
+}
+
+void ecrireEntier(Tampon& t, int v) {
+    reserver(t, PLACE_ENTIER);
+    auto r = std::to_chars(t.octets + t.taille, t.octets + Tampon::CAPACITE, v);
+    t.taille = static_cast<size_t>(r.ptr - t.octets);
+}
+
+void ecrireMoyenne(Tampon& t, float v) {
+    reserver(t, PLACE_MOYENNE);
+    t.taille += formaterMoyenne(t.octets + t.taille, v);
+}
+
+// "%.2f" prints the exact binary value rounded to hundredths, ties to even.
+// A float is m * 2^e with m < 2^24, so v * 100 = 25m * 2^(e+2) with
+// 25m < 2^29: exact as a double. Adding and taking away 2^52 then rounds it
+// to an integer, to nearest with ties to even, as printf rounds. Values of
+// 10^7 and more, infinities and NaN go to printf itself.
+size_t formaterMoyenne(char* sortie, float v) {
+    if (!(std::fabs(v) < 1e7f))
+        return static_cast<size_t>(snprintf(sortie, 64, "%.2f", static_cast<double>(v)));
+    constexpr double DEUX_52 = 4503599627370496.0;
+    const double cent = std::fabs(static_cast<double>(v)) * 100.0;
+    const uint64_t centiemes = static_cast<uint64_t>((cent + DEUX_52) - DEUX_52);
+    char* s = sortie;
+    if (std::signbit(v)) *s++ = '-';  // printf keeps the sign of -0 and of negatives rounding to 0
+    const uint64_t entier = centiemes / 100;
+    const unsigned reste = static_cast<unsigned>(centiemes % 100);
+    if (entier < 10) {
+        *s++ = static_cast<char>('0' + entier);
+    } else if (entier < 100) {
+        *s++ = static_cast<char>('0' + entier / 10);
+        *s++ = static_cast<char>('0' + entier % 10);
+    } else {
+        s = std::to_chars(s, s + 16, entier).ptr;
+    }
+    *s++ = '.';
+    *s++ = static_cast<char>('0' + reste / 10);
+    *s++ = static_cast<char>('0' + reste % 10);
+    return static_cast<size_t>(s - sortie);
+}

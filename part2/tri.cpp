@@ -1,0 +1,305 @@
+// tri.cpp - the load-time sort: keys of the surnames in buckets, sorted side
+// by side, then the nodes relinked or their records moved into that order.
+#include "tri.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "parallele.h"
+#include "precharger.h"
+
+namespace {
+
+// The register's order: strcmp compares as unsigned bytes.
+bool nomAvant(const MaillonCandidat* a, const MaillonCandidat* b) { return strcmp(a->cand.nom, b->cand.nom) < 0; }
+
+// A register sorted by its links lies in memory in file order, so every
+// merge of a list sort jumps across the whole heap and waits on memory. A
+// freshly loaded register is instead sorted as an array of keys, cut by the
+// first two bytes of the surname into buckets that threads sort side by
+// side, then relinked in that order. The nodes that the loader allocated lie
+// in a few runs of consecutive nodes (the pools' promise, noeuds.h); a
+// node's place is its rank in file order, found through those runs.
+
+struct Troncon {
+    MaillonCandidat* debut;  // first node of the run
+    size_t premiere;         // place of that node; the run goes on to the next run's
+};
+
+struct Places {
+    Troncon* troncons = nullptr;
+    size_t nombreTroncons = 0;
+};
+
+// The node at place `j`.
+MaillonCandidat* noeudA(const Places& p, size_t j) {
+    // Binary search without branches: the runs are few and the places
+    // asked for random, so a mispredicted branch would cost more than a step.
+    const Troncon* t = p.troncons;
+    for (size_t n = p.nombreTroncons; n > 1;) {
+        const size_t moitie = n / 2;
+        t = t[moitie].premiere <= j ? t + moitie : t;
+        n -= moitie;
+    }
+    return t->debut + (j - t->premiere);
+}
+
+// A sort key: the first twelve bytes of the surname as big-endian numbers,
+// which compare as the bytes do, unsigned; bytes from the zero byte on
+// count as 0. Then the place, which keeps equal surnames in file order.
+struct Cle {
+    uint64_t tete;   // bytes 0 to 7
+    uint32_t place;  // rank in file order
+    uint32_t suite;  // bytes 8 to 11
+};
+
+Cle cleDeTri(const char* nom, uint32_t place) {
+    uint64_t tete, suite = 0;
+    memcpy(&tete, nom, sizeof tete);
+    uint64_t zeros = sousLe(tete, 1);
+    if (zeros != 0) {
+        tete &= (uint64_t{1} << (__builtin_ctzll(zeros) & ~7)) - 1;
+    } else {
+        uint32_t quatre;
+        memcpy(&quatre, nom + 8, sizeof quatre);
+        suite = quatre | 0xffffffff00000000ULL;  // no mark from the bytes past the four
+        zeros = sousLe(suite, 1);
+        if (zeros != 0) suite &= (uint64_t{1} << (__builtin_ctzll(zeros) & ~7)) - 1;
+        suite = __builtin_bswap32(static_cast<uint32_t>(suite));
+    }
+    return {__builtin_bswap64(tete), place, static_cast<uint32_t>(suite)};
+}
+
+// Twelve bytes of surname, then the place: two integer comparisons. Ties on
+// the twelve bytes between longer surnames are settled afterwards.
+bool avantCle(const Cle& a, const Cle& b) {
+    if (a.tete != b.tete) return a.tete < b.tete;
+    return (uint64_t{a.suite} << 32 | a.place) < (uint64_t{b.suite} << 32 | b.place);
+}
+
+// Surnames longer than twelve bytes that share their first twelve lie
+// together after the sort, in file order: order each such group by the
+// rest of the surname, stably, so that equal ones keep file order.
+void departagerLongs(Cle* cles, size_t nombre, const Places& p) {
+    for (size_t i = 0; i < nombre;) {
+        size_t j = i + 1;
+        while (j < nombre && cles[j].tete == cles[i].tete && cles[j].suite == cles[i].suite) ++j;
+        if (j - i > 1 && (cles[i].suite & 0xff) != 0)
+            std::stable_sort(cles + i, cles + j, [&p](const Cle& a, const Cle& b) {
+                return strcmp(noeudA(p, a.place)->cand.nom + 12, noeudA(p, b.place)->cand.nom + 12) < 0;
+            });
+        i = j;
+    }
+}
+
+// The bucket of a surname: its first two bytes, which are the top of its key.
+constexpr size_t SEAUX = 65536;
+size_t seauDe(const char* nom) {
+    return static_cast<size_t>(static_cast<unsigned char>(nom[0])) << 8 |
+           (nom[0] != '\0' ? static_cast<unsigned char>(nom[1]) : 0);
+}
+
+// Below this, the list sort is as fast and needs no array.
+constexpr size_t MIN_CLES = 256;
+
+// Whether `l` is out of order; on the way, counts its nodes, its runs of
+// consecutive nodes and the surnames of each bucket.
+bool enDesordre(ListeCandidat l, size_t& nombre, size_t& troncons, uint32_t* comptes) {
+    nombre = troncons = 0;
+    bool enOrdre = true;
+    for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++nombre) {
+        ++comptes[seauDe(m->cand.nom)];
+        if (m->suiv != nullptr) {
+            if (enOrdre && nomAvant(m->suiv, m)) enOrdre = false;
+            if (m->suiv != m + 1) ++troncons;
+        } else {
+            ++troncons;
+        }
+    }
+    return !enOrdre;
+}
+
+// The keys of `l`, each put in its bucket (`comptes` turns from the bucket
+// sizes into their ends), and the runs of its nodes.
+void poserCles(ListeCandidat l, Cle* cles, uint32_t* comptes, Places& p) {
+    uint32_t debut = 0;
+    for (size_t s = 0; s < SEAUX; ++s) {
+        const uint32_t taille = comptes[s];
+        comptes[s] = debut;
+        debut += taille;
+    }
+    uint32_t j = 0;
+    MaillonCandidat* precedent = nullptr;
+    for (MaillonCandidat* m = l; m != nullptr; precedent = m, m = m->suiv, ++j) {
+        if (precedent == nullptr || m != precedent + 1) p.troncons[p.nombreTroncons++] = {m, j};
+        cles[comptes[seauDe(m->cand.nom)]++] = cleDeTri(m->cand.nom, j);
+    }
+}
+
+// Sorts each bucket; buckets are gathered into about TACHES_PAR_PROCESSEUR
+// tasks a thread, so that a thread that drew small buckets takes more.
+constexpr size_t TACHES_PAR_PROCESSEUR = 8;
+
+void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p) {
+    // Task k sorts the whole buckets in [bornes[k], bornes[k + 1]).
+    uint32_t bornes[TACHES_PAR_PROCESSEUR * PROCESSEURS_MAX + 1];
+    const size_t voulues = TACHES_PAR_PROCESSEUR * static_cast<size_t>(processeursDisponibles());
+    const size_t part = nombre / voulues + 1;
+    size_t taches = 0;
+    bornes[0] = 0;
+    for (size_t s = 0; s < SEAUX && taches + 1 < voulues; ++s)
+        if (fins[s] - bornes[taches] >= part) bornes[++taches] = fins[s];
+    if (bornes[taches] < nombre) bornes[++taches] = static_cast<uint32_t>(nombre);
+    auto trierTache = [&](size_t k) {
+        // The buckets of a task, one by one: a bucket is in its place already.
+        uint32_t a = bornes[k];
+        const uint32_t b = bornes[k + 1];
+        while (a < b) {
+            const uint32_t fin = *std::upper_bound(fins, fins + SEAUX, a);
+            std::sort(cles + a, cles + fin, avantCle);
+            departagerLongs(cles + a, fin - a, p);
+            a = fin;
+        }
+    };
+    enParallele(taches, trierTache);
+}
+
+// The nodes of `l` into `o`, by its links; `o` stays empty without memory.
+void remplirOrdre(ListeCandidat l, Ordre& o) {
+    size_t nombre = 0;
+    for (const MaillonCandidat* m = l; m != nullptr; m = m->suiv) ++nombre;
+    if (nombre == 0) return;
+    o.noeuds = static_cast<MaillonCandidat**>(malloc(nombre * sizeof(MaillonCandidat*)));
+    if (o.noeuds == nullptr) return;
+    o.nombre = nombre;
+    for (size_t i = 0; l != nullptr; l = l->suiv) o.noeuds[i++] = l;
+}
+
+// Where the keys do not serve: sorts `l` by its links unless it is in order
+// already, then fills `ordre`, when asked for, by walking it.
+ListeCandidat trierParLesLiens(ListeCandidat l, bool enOrdre, Ordre* ordre) {
+    if (!enOrdre) l = TrierListeCandidat(l);
+    if (ordre != nullptr) remplirOrdre(l, *ordre);
+    return l;
+}
+
+// Turns the sorted keys into their nodes, in the same memory: the i-th
+// pointer takes bytes that only keys before the i-th held.
+MaillonCandidat** noeudsDesCles(Cle* cles, size_t nombre, const Places& p) {
+    char* const octets = reinterpret_cast<char*>(cles);
+    for (size_t i = 0; i < nombre; ++i) {
+        Cle c;
+        memcpy(&c, octets + i * sizeof(Cle), sizeof c);
+        MaillonCandidat* m = noeudA(p, c.place);
+        memcpy(octets + i * sizeof m, &m, sizeof m);
+    }
+    void* plusPetit = realloc(octets, nombre * sizeof(MaillonCandidat*));
+    return static_cast<MaillonCandidat**>(plusPetit != nullptr ? plusPetit : octets);
+}
+
+// For a register that will be walked by its links (the menu's listings and
+// saves), the records are moved between the nodes instead, so that the
+// i-th node in memory holds the i-th candidate and the walks read memory
+// straight through. Place k takes the record of place cles[k].place, by
+// exchanges, with `envers[j]` the place that wants the record now at j:
+// each step's addresses come from the arrays, not from the step before, so
+// the processor overlaps the steps' cache misses. Returns the head, linked
+// in memory order; nullptr, having done nothing, without memory.
+ListeCandidat rangerEnMemoire(Cle* cles, size_t nombre, const Places& p) {
+    auto* envers = static_cast<uint32_t*>(malloc(nombre * sizeof(uint32_t)));
+    if (envers == nullptr) return nullptr;
+    for (size_t k = 0; k < nombre; ++k) envers[cles[k].place] = static_cast<uint32_t>(k);
+    constexpr size_t AVANCE = 16;
+    for (size_t k = 0; k < nombre; ++k) {
+        if (k + AVANCE < nombre) {
+            // What step k + AVANCE will touch, asked for now; a hint, so
+            // that a place changed in between does no harm.
+            const uint32_t plusTard = cles[k + AVANCE].place;
+            precharger(reinterpret_cast<uintptr_t>(noeudA(p, plusTard)), sizeof(MaillonCandidat));
+            prechargerLigne(reinterpret_cast<uintptr_t>(&envers[plusTard]));
+            prechargerLigne(reinterpret_cast<uintptr_t>(&cles[envers[k + AVANCE]]));
+        }
+        const uint32_t source = cles[k].place;
+        if (source == k) continue;
+        // The record that k wants comes to k; the one k held goes to
+        // `source`, for the place that wants it.
+        std::swap(noeudA(p, k)->cand, noeudA(p, source)->cand);
+        const uint32_t demandeur = envers[k];
+        cles[demandeur].place = source;
+        envers[source] = demandeur;
+    }
+    free(envers);
+    for (size_t t = 0; t < p.nombreTroncons; ++t) {
+        MaillonCandidat* debut = p.troncons[t].debut;
+        const size_t fin = t + 1 < p.nombreTroncons ? p.troncons[t + 1].premiere : nombre;
+        const size_t longueur = fin - p.troncons[t].premiere;
+        for (size_t i = 0; i + 1 < longueur; ++i) debut[i].suiv = &debut[i + 1];
+        debut[longueur - 1].suiv = t + 1 < p.nombreTroncons ? p.troncons[t + 1].debut : nullptr;
+    }
+    return p.troncons[0].debut;
+}
+
+// Links the nodes in the order of the array, in slices side by side.
+void lierDansLOrdre(const Ordre& o) {
+    constexpr size_t PAR_TACHE = 16384;
+    auto lierTache = [&o](size_t k) {
+        const size_t debut = k * PAR_TACHE;
+        const size_t fin = std::min(debut + PAR_TACHE, o.nombre);
+        for (size_t i = debut; i < fin; ++i) {
+            if (i + 16 < o.nombre) prechargerLigne(reinterpret_cast<uintptr_t>(&o.noeuds[i + 16]->suiv));
+            o.noeuds[i]->suiv = i + 1 < o.nombre ? o.noeuds[i + 1] : nullptr;
+        }
+    };
+    enParallele((o.nombre + PAR_TACHE - 1) / PAR_TACHE, lierTache);
+}
+
+}  // namespace
+
+void libererOrdre(Ordre& o) {
+    free(o.noeuds);
+    o = Ordre{};
+}
+
+ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {
+    auto* comptes = static_cast<uint32_t*>(calloc(SEAUX, sizeof(uint32_t)));
+    if (comptes == nullptr) return trierParLesLiens(l, false, ordre);
+    size_t nombre = 0, troncons = 0;
+    const bool desordre = enDesordre(l, nombre, troncons, comptes);
+    Places p;
+    Cle* cles = nullptr;
+    // A register spread over many runs (each node its own heap chunk), or
+    // too big for 32-bit places, is sorted by its links: still right, slower.
+    if (desordre && nombre >= MIN_CLES && troncons <= nombre / 64 && nombre <= UINT32_MAX) {
+        p.troncons = static_cast<Troncon*>(malloc(troncons * sizeof(Troncon)));
+        cles = static_cast<Cle*>(malloc(nombre * sizeof(Cle)));
+    }
+    if (cles == nullptr || p.troncons == nullptr) {
+        free(comptes);
+        free(p.troncons);
+        free(cles);
+        return trierParLesLiens(l, !desordre, ordre);
+    }
+    poserCles(l, cles, comptes, p);
+    trierSeaux(cles, nombre, comptes, p);
+    free(comptes);
+    if (ordre == nullptr) {
+        // No slices to walk: the walks go by the links.
+        if (ListeCandidat tete = rangerEnMemoire(cles, nombre, p)) {
+            free(cles);
+            free(p.troncons);
+            return tete;
+        }
+    }
+    Ordre o;
+    o.noeuds = noeudsDesCles(cles, nombre, p);
+    o.nombre = nombre;
+    free(p.troncons);
+    lierDansLOrdre(o);
+    ListeCandidat tete = o.noeuds[0];
+    if (ordre != nullptr) *ordre = o;
+    else libererOrdre(o);
+    return tete;
+}
+
