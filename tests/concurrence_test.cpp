@@ -47,7 +47,7 @@ struct Enfant {
     bool fini() const { return statut >= 0; }
 };
 
-Enfant demarrer(const char* programme, const std::string& dossier) {
+Enfant lancerEnFond(const char* programme, const std::string& dossier) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
     Enfant e;
@@ -152,7 +152,7 @@ struct Sondage {
 
 // Follows the children and sounds the file until `fait` holds; false when
 // that takes longer than the children may live.
-bool attendre(std::vector<Enfant*> enfants, Sondage& s, const std::function<bool()>& fait) {
+bool suivreJusquA(std::vector<Enfant*> enfants, Sondage& s, const std::function<bool()>& fait) {
     const auto limite = Horloge::now() + std::chrono::seconds(DELAI_ENFANT + 10);
     for (;;) {
         for (Enfant* e : enfants) suivre(*e);
@@ -229,19 +229,19 @@ protected:
     }
     // Until the session has printed its menu: it has loaded and holds the register.
     void attendreMenu(Enfant& e) {
-        ASSERT_TRUE(attendre({&e}, sondage, [&] { return e.fini() || e.lu.size() >= textes::MENU.size(); }));
+        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || e.lu.size() >= textes::MENU.size(); }));
         ASSERT_FALSE(e.fini()) << e.lu;
         ASSERT_EQ(e.lu, textes::MENU);
     }
     // Until tpart2 is in its walk, its output pipe full, its temporary file open.
     void attendreBloque(Enfant& e) {
         e.lireSortie = false;
-        ASSERT_TRUE(attendre({&e}, sondage, [&] { return e.fini() || existe(d / "part2.don.tmp"); }));
+        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || existe(d / "part2.don.tmp"); }));
         ASSERT_FALSE(e.fini()) << e.lu;
     }
     void finir(std::vector<Enfant*> enfants) {
         for (Enfant* e : enfants) e->lireSortie = true;
-        ASSERT_TRUE(attendre(enfants, sondage, [&] { return tousFinis(enfants); }));
+        ASSERT_TRUE(suivreJusquA(enfants, sondage, [&] { return tousFinis(enfants); }));
     }
 };
 
@@ -250,9 +250,9 @@ protected:
 // as it would alone.
 TEST_F(Concurrence, DeuxTpart2LeSecondRefuse) {
     const Seul attendu = seul(TPART2, "");
-    Enfant premier = demarrer(TPART2, d.chemin);
+    Enfant premier = lancerEnFond(TPART2, d.chemin);
     attendreBloque(premier);
-    Enfant second = demarrer(TPART2, d.chemin);
+    Enfant second = lancerEnFond(TPART2, d.chemin);
     finir({&second});
     EXPECT_EQ(second.lu, std::string("avantouverture\n") + OCCUPE);
     EXPECT_EQ(second.statut, 255);
@@ -271,8 +271,8 @@ TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
     for (int essai = 0; essai < 3; ++essai) {
         SCOPED_TRACE("run " + std::to_string(essai));
         ecrireFichier(d / "part2.don", grosRegistre());
-        Enfant a = demarrer(TPART2, d.chemin);
-        Enfant b = demarrer(TPART2, d.chemin);
+        Enfant a = lancerEnFond(TPART2, d.chemin);
+        Enfant b = lancerEnFond(TPART2, d.chemin);
         finir({&a, &b});
         int reussis = 0;
         for (const Enfant* e : {&a, &b}) {
@@ -295,9 +295,9 @@ TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
 TEST_F(Concurrence, Tpart2PendantUneSession) {
     const std::string dialogue = ajout("Nom0000001", "Paris");
     const Seul attendu = seul(CANDIDATURES, dialogue);
-    Enfant session = demarrer(CANDIDATURES, d.chemin);
+    Enfant session = lancerEnFond(CANDIDATURES, d.chemin);
     attendreMenu(session);
-    Enfant passe = demarrer(TPART2, d.chemin);
+    Enfant passe = lancerEnFond(TPART2, d.chemin);
     finir({&passe});
     EXPECT_EQ(passe.statut, 255);
     EXPECT_EQ(passe.lu, std::string("avantouverture\n") + OCCUPE);
@@ -314,9 +314,9 @@ TEST_F(Concurrence, Tpart2PendantUneSession) {
 TEST_F(Concurrence, LeVerrouSuitLeLien) {
     DossierTemporaire ailleurs;
     ASSERT_EQ(symlink((d / "part2.don").c_str(), (ailleurs / "part2.don").c_str()), 0);
-    Enfant session = demarrer(CANDIDATURES, ailleurs.chemin);
+    Enfant session = lancerEnFond(CANDIDATURES, ailleurs.chemin);
     attendreMenu(session);
-    Enfant passe = demarrer(TPART2, d.chemin);
+    Enfant passe = lancerEnFond(TPART2, d.chemin);
     finir({&passe});
     EXPECT_EQ(passe.statut, 255);
     EXPECT_EQ(passe.lu, std::string("avantouverture\n") + OCCUPE);
@@ -332,9 +332,9 @@ TEST_F(Concurrence, LeVerrouSuitLeLien) {
 // Two sessions: the second is refused before any menu, so the first one's
 // change cannot be lost; run again afterwards, the second adds its own to it.
 TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {
-    Enfant premiere = demarrer(CANDIDATURES, d.chemin);
+    Enfant premiere = lancerEnFond(CANDIDATURES, d.chemin);
     attendreMenu(premiere);
-    Enfant seconde = demarrer(CANDIDATURES, d.chemin);
+    Enfant seconde = lancerEnFond(CANDIDATURES, d.chemin);
     ecrire(seconde, ajout("Nom0000002", "Nice"));
     fermerEntree(seconde);
     finir({&seconde});
@@ -345,7 +345,7 @@ TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {
     finir({&premiere});
     EXPECT_EQ(premiere.statut, 0);
 
-    Enfant encore = demarrer(CANDIDATURES, d.chemin);
+    Enfant encore = lancerEnFond(CANDIDATURES, d.chemin);
     ecrire(encore, ajout("Nom0000002", "Nice"));
     fermerEntree(encore);
     finir({&encore});
@@ -361,14 +361,14 @@ TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {
 TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
     const Seul attendu = seul(TPART2, "");
     {
-        Enfant session = demarrer(CANDIDATURES, d.chemin);
+        Enfant session = lancerEnFond(CANDIDATURES, d.chemin);
         attendreMenu(session);
         kill(session.pid, SIGKILL);
         finir({&session});
         EXPECT_EQ(session.statut, 128 + SIGKILL);
     }
     {
-        Enfant passe = demarrer(TPART2, d.chemin);
+        Enfant passe = lancerEnFond(TPART2, d.chemin);
         attendreBloque(passe);  // killed in its save: its temporary file stays
         kill(passe.pid, SIGKILL);
         finir({&passe});
@@ -376,7 +376,7 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
         EXPECT_TRUE(existe(d / "part2.don.tmp"));
     }
-    Enfant suite = demarrer(TPART2, d.chemin);
+    Enfant suite = lancerEnFond(TPART2, d.chemin);
     finir({&suite});
     EXPECT_EQ(suite.statut, 0);
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
@@ -415,7 +415,7 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
         {
             SCOPED_TRACE("during a candidatures session");
             ecrireFichier(d / "part2.don", grosRegistre());
-            Enfant session = demarrer(CANDIDATURES, d.chemin);
+            Enfant session = lancerEnFond(CANDIDATURES, d.chemin);
             attendreMenu(session);
             intrusion.faire(d);
             ecrire(session, ajout("Nom0000001", "Paris"));
@@ -432,7 +432,7 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
         {
             SCOPED_TRACE("during a tpart2 run, after its open and before its rename");
             ecrireFichier(d / "part2.don", grosRegistre());
-            Enfant passe = demarrer(TPART2, d.chemin);
+            Enfant passe = lancerEnFond(TPART2, d.chemin);
             attendreBloque(passe);
             intrusion.faire(d);
             finir({&passe});

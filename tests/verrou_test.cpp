@@ -21,14 +21,7 @@ const std::string UN = "1\n7\nMartin\nAnne\n1.00\t 2.00\t 3.00\t 4.00\n0\n";
 class Registre_ : public ::testing::Test {
 protected:
     DossierTemporaire d;
-    std::string ancien;
-    void SetUp() override {
-        char tampon[4096];
-        ASSERT_NE(getcwd(tampon, sizeof tampon), nullptr);
-        ancien = tampon;
-        ASSERT_EQ(chdir(d.chemin.c_str()), 0);
-    }
-    void TearDown() override { ASSERT_EQ(chdir(ancien.c_str()), 0); }
+    DansDossier ici{d.chemin};
 
     // Takes the register and loads it, as candidatures does.
     ListeCandidat prendreEtCharger(Registre& r) {
