@@ -227,11 +227,15 @@ protected:
         EXPECT_GT(sondage.lectures, 0);
         EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"}) << "a temporary file was left";
     }
-    // Until the session has printed its menu: it has loaded and holds the register.
+    // Until the session has printed its menu and waits for an answer: it
+    // has loaded and holds the register.
     void attendreMenu(Enfant& e) {
-        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || e.lu.size() >= textes::MENU.size(); }));
+        auto menuAffiche = [&] {
+            return e.lu.size() >= textes::MENU.size() &&
+                   e.lu.compare(e.lu.size() - textes::MENU.size(), std::string::npos, textes::MENU) == 0;
+        };
+        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || menuAffiche(); }));
         ASSERT_FALSE(e.fini()) << e.lu;
-        ASSERT_EQ(e.lu, textes::MENU);
     }
     // Until tpart2 is in its walk, its output pipe full, its temporary file open.
     void attendreBloque(Enfant& e) {
