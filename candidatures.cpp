@@ -1,7 +1,9 @@
 // candidatures - the application menu on "part2.don" in the working
-// directory: loads the register, runs one dialogue, and saves the register
-// when the dialogue changed it.
-#include <cerrno>
+// directory: loads the register, then runs the menu again and again until
+// the user quits or the input ends, saving the register after each dialogue
+// that changed it. The register is held for the whole session.
+#include <cstdio>
+#include <cstdlib>
 
 #include "part2/descripteurs.h"
 #include "part2/part2.h"
@@ -9,49 +11,80 @@
 
 namespace {
 
+// Said once, before the first menu, which lists only entries 1 and 2.
+const char COMMENT_QUITTER[] = "Pour quitter, répondre 3 au menu, ou terminer la saisie (Ctrl-D).";
+
 int compterCandidats(ListeCandidat l) {
     int n = 0;
     for (; l != nullptr; l = l->suiv) ++n;
     return n;
 }
 
-}  // namespace
-
-int main() {
-    garderDescripteurs("candidatures", "du dialogue");
-    // Held for the whole session, from before the load to after the last save.
-    Registre registre;
-    if (!prendreRegistre(registre)) return -1;
-    ListeCandidat l = nullptr;
+// Loads "part2.don", which `registre` holds, into `l`; no file is the empty
+// register. False, after the message, when the file is not a regular file
+// or cannot be read faithfully: a save would then lose what was not read.
+bool charger(Registre& registre, ListeCandidat& l) {
     int n = 0;
     FILE* f = nullptr;
     switch (ouvrirRegistre(registre, f)) {
-    case Lecture::ouvert: {
-        ErreurChargement erreur;
-        l = Chargementlistecandidat(f, l, n, &erreur);
-        if (erreur.presente) {
-            // A save after the dialogue would lose what was not read.
-            AfficherErreurChargement(erreur);
-            LibererListeCandidat(l);
-            return -1;
-        }
-        break;
-    }
-    case Lecture::absent: break;  // the empty register
-    case Lecture::pasOrdinaire: return -1;
+    case Lecture::ouvert: break;
+    case Lecture::absent: return true;
+    case Lecture::pasOrdinaire: return false;  // its line is printed
     case Lecture::refuse:
         // A file that exists but cannot be read is not an empty register.
         puts("pb ouv fichier part2.don");
-        return -1;
+        return false;
     }
+    ErreurChargement erreur;
+    l = Chargementlistecandidat(f, l, n, &erreur);
+    if (!erreur.presente) return true;
+    AfficherErreurChargement(erreur);
+    LibererListeCandidat(l);
+    l = nullptr;
+    return false;
+}
+
+// Writes the register to "part2.don" through `registre`; ends the process
+// with -1 when it cannot, or when another program changed the file since
+// it was loaded or last saved (the change just typed is then lost, and the
+// message says so). The header must count the blocks that follow it,
+// whatever the file said.
+void enregistrer(Registre& registre, ListeCandidat l) {
+    if (sauverRegistre(registre, l, compterCandidats(l))) return;
+    puts(REGISTRE_MODIFIE_SAISIE);
+    exit(-1);
+}
+
+// One dialogue, saved at once when it changed the register, so that nothing
+// typed is lost if the terminal goes away later. False when the session ends.
+bool dialoguerEtEnregistrer(Registre& registre, ListeCandidat& l) {
     bool modifie = false;
-    test(l, &modifie);
-    // The header must count the blocks that follow it, whatever the file said.
-    if (modifie && !sauverRegistre(registre, l, compterCandidats(l))) {
-        puts(REGISTRE_MODIFIE_SAISIE);
-        LibererListeCandidat(l);
-        return -1;
+    SuiteDialogue suite;
+    test(l, &modifie, &suite);
+    if (modifie) enregistrer(registre, l);
+    if (suite.fini) return false;
+    if (suite.ligneOuverte) putchar('\n');  // the next menu starts on a line of its own
+    return true;
+}
+
+void session(Registre& registre, ListeCandidat& l) {
+    puts(COMMENT_QUITTER);
+    while (dialoguerEtEnregistrer(registre, l)) {
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    garderDescripteurs("candidatures", "du dialogue");
+    int statut = 0;
+    if (traiterOptions(Programme::candidatures, argc, argv, statut)) return statut;
+    // Held from before the load to after the last save.
+    Registre registre;
+    if (!prendreRegistre(registre)) return -1;
+    ListeCandidat l = nullptr;
+    if (!charger(registre, l)) return -1;
+    session(registre, l);
     LibererListeCandidat(l);
     rendreRegistre(registre);
     return 0;

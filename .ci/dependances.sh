@@ -6,6 +6,9 @@ command -v cmake >/dev/null || paquets+=(cmake)
 command -v ninja >/dev/null || paquets+=(ninja-build)
 command -v g++ >/dev/null || paquets+=(g++)
 command -v tmux >/dev/null || paquets+=(tmux)
+# The test of the manual pages renders them.
+command -v groff >/dev/null || paquets+=(groff)
+command -v man >/dev/null || paquets+=(man-db)
 [ -e /usr/include/gtest/gtest.h ] || paquets+=(libgtest-dev libgmock-dev)
 [ -e /usr/include/benchmark/benchmark.h ] || paquets+=(libbenchmark-dev)
 # The sanitizers' runtimes (g++ comes with them on Debian; a bare one may not).

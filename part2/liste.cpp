@@ -158,6 +158,16 @@ ListeChoix SupprimerChoix(ListeChoix l, MaillonChoix* m) {
     return l;
 }
 
+ListeCandidat SupprimerCandidat(ListeCandidat l, MaillonCandidat* m) {
+    MaillonCandidat** lien = &l;
+    while (*lien != nullptr && *lien != m) lien = &(*lien)->suiv;
+    if (*lien == nullptr) return l;
+    *lien = m->suiv;
+    LibererListeChoix(m->cand.choix);
+    libererNoeud(m);
+    return l;
+}
+
 void AffC(Candidat c) {
     SortieConsole s;
     ecrireCandidatListing(s.t, c);

@@ -90,6 +90,10 @@ void LibererListeCandidat(ListeCandidat l);
 // Unlinks the choice node `m` from the list `l` and frees it; returns the
 // head. A node `m` not in `l` is left alone.
 ListeChoix SupprimerChoix(ListeChoix l, MaillonChoix* m);
+// Unlinks the candidate node `m` from the register `l` and frees it with its
+// choice nodes; returns the head, which changes when `m` was first. A node
+// `m` not in `l` is left alone.
+ListeCandidat SupprimerCandidat(ListeCandidat l, MaillonCandidat* m);
 
 // Console listing, on standard output (a failed write is not reported).
 void AffC(Candidat c);              // one record, without its choices
@@ -149,11 +153,14 @@ void saveC(ListeCandidat l, FILE* f);
 void saveChx(ListeChoix l, FILE* f);
 
 // ---------------------------------------------------------------- forms and menu
-// They read standard input one byte at a time, taking no more than they
-// scan, and print on standard output. An answer that is not a number where
-// one is scanned is dropped: the forms ask again, the menu counts it a
-// wrong choice. A text longer than its field keeps its first 19 bytes and
-// the rest of its line is dropped. An average may have a decimal comma.
+// They read standard input one byte at a time, taking no more than the
+// lines they read, and print on standard output. Every answer is a line:
+// a number must be alone on its line (blank lines before it are skipped),
+// otherwise the forms ask again and the menu counts it a wrong choice. A
+// text longer than its field keeps the longest prefix of at most 19 bytes
+// that does not end inside a UTF-8 character, says so in a line "Texte
+// coupé à N octets : « … »", and the rest of its line is dropped. An
+// average may have a decimal comma.
 
 // Asks for a candidate field by field at the console; returns it with no
 // choices (the count is asked, the choices are not). `*complet`, when given,
@@ -164,13 +171,21 @@ Candidat lireCandidat(bool* complet = nullptr);
 // `*complet` as for lireCandidat.
 Choix lirechx(bool* complet = nullptr);
 
+// How a dialogue of the menu ended, for a caller that runs the menu again.
+struct SuiteDialogue {
+    bool fini = false;          // the user chose 3, or standard input ended or failed
+    bool ligneOuverte = false;  // the output stopped inside a line (a listing ending in "whybitch")
+};
+
 // Runs the application menu once on the register `l`: display, or add,
-// modify or delete one choice of a candidate, then print the register.
-// Saves nothing; `*modifie`, when given, tells whether the register was
-// changed, for a caller that saves it. Every change keeps nbChoix equal to
-// the length of the list. The end of input ends the dialogue with nothing
-// half-changed.
-void test(ListeCandidat& l, bool* modifie = nullptr);
+// modify or delete one choice of a candidate, create a candidate in the
+// add path, remove one whose last choice is deleted; after a change the
+// register is printed. The register must be in surname order, and stays
+// so. Saves nothing; `*modifie`, when given, tells whether the register
+// was changed, for a caller that saves it. Every change keeps nbChoix equal
+// to the length of the list. The end of input ends the dialogue with
+// nothing half-changed. `*suite`, when given, tells whether to stop.
+void test(ListeCandidat& l, bool* modifie = nullptr, SuiteDialogue* suite = nullptr);
 
 // ---------------------------------------------------------------- check pass
 
@@ -185,3 +200,16 @@ void testchgt();
 // fichier non réécrit", on standard output; the check pass and candidatures
 // both print it before leaving the file as it was.
 void AfficherErreurChargement(const ErreurChargement& erreur);
+
+// ---------------------------------------------------------------- command line
+
+// The programs of the module.
+enum class Programme { tpart2, candidatures };
+
+// The usual options: "--help" or "-h" prints a short French usage of
+// `programme` (what it does, the file it works on, its statuses),
+// "--version" its version, both on standard output. True when one of them
+// was given: the program then ends with `statut`, 0, or -1 when standard
+// output could not be written. Other arguments are ignored; no file is
+// touched.
+bool traiterOptions(Programme programme, int argc, char** argv, int& statut);

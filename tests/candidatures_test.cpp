@@ -52,8 +52,9 @@ const CasFichier CAS_FICHIER[] = {
     {"quit", "3\n", "", ""},
     {"end of input in the middle of an add", "1\n1\nDupont\nParis\n", "", ""},
     {"end of input in the middle of a modify", "1\n2\n1007\nChimie\n", "", ""},
-    {"an unknown surname", "1\n1\nDurand\nParis\nDroit\n", "", ""},
-    {"a refused city", "1\n1\nDupont\nLe Mans\nDroit\n", "", ""},
+    {"an unknown surname, not created", "1\n1\nDurand\nn\n3\n", "", ""},
+    {"a refused city, then the input ends", "1\n1\nDupont\nLe Mans\n", "", ""},
+    {"wrong answers at the submenu, then 3", "1\n4\n1\ntrois\n3\n", "", ""},
 };
 
 TEST(Candidatures, enregistreCeQueLeDialogueChange) {
@@ -83,12 +84,13 @@ TEST(Candidatures, neDitRienDeSonPropre) {
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", FICHIER);
     Resultat r = lancerCandidatures(d.chemin, "3\n");
-    EXPECT_EQ(r.sortie, MENU + "3");
+    EXPECT_EQ(r.sortie, QUITTER + MENU + "3");
     EXPECT_EQ(r.erreurs, "");
     r = lancerCandidatures(d.chemin, "1\n3\n1007\nChimie\n");
-    EXPECT_EQ(r.sortie, SUPPR + Q_A_SUPPRIMER + "1007\nDupont\nJean Marc\n15.25\t11.50\t13.00\t16.75\n1\n" +
+    // The listing ends inside a line: the next menu starts on a line of its own.
+    EXPECT_EQ(r.sortie, QUITTER + SUPPR + Q_A_SUPPRIMER + "1007\nDupont\nJean Marc\n15.25\t11.50\t13.00\t16.75\n1\n" +
                             "Lyon \nInformatique \n3 \n4 \n" + "1042\nZola\nÉmile\n12.50\t14.00\t9.75\t15.00\n" +
-                            "0\nwhybitch");
+                            "0\nwhybitch\n" + MENU);
 }
 
 TEST(Candidatures, sansFichierLeRegistreEstVide) {
@@ -97,9 +99,10 @@ TEST(Candidatures, sansFichierLeRegistreEstVide) {
         std::string entree;
         std::string sortie;
     } const cas[] = {
-        {"display prints no candidate", "2\n", MENU + "2"},
-        {"nobody to add a choice to", "1\n1\nDupont\nParis\nDroit\n", AJOUT + "Aucun candidat ne porte le nom Dupont\n"},
-        {"nobody to delete from", "1\n3\n1007\n", SUPPR + "Aucun candidat ne porte le numéro 1007\n"},
+        {"display says the register is empty", "2\n3\n", QUITTER + MENU + "2" + REGISTRE_VIDE + MENU + "3"},
+        {"nobody to add a choice to, and none created", "1\n1\nDupont\nn\n",
+         QUITTER + AJOUT + "Aucun candidat ne porte le nom Dupont\n" + Q_CREER + MENU},
+        {"nobody to delete from", "1\n3\n1007\n", QUITTER + SUPPR + "Aucun candidat ne porte le numéro 1007\n" + MENU},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.pourquoi);
@@ -166,6 +169,190 @@ TEST(Candidatures, unLienResteUnLien) {
     ASSERT_EQ(lstat((d / "part2.don").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(lireFichier(d / "donnees/vrai.don"), "2\n" + DUPONT + "1\n" + LYON + ZOLA + "0\n");
+}
+
+}  // namespace
+
+namespace {
+
+const std::string MARTIN = "1500\nMartin\nAnne\n10.00\t 11.00\t 12.00\t 13.00\n";
+
+// A session of five dialogues: create Martin with Paris / Droit, add Lyon /
+// Chimie, modify Droit into Nice / Art, delete Chimie, delete Art and remove
+// Martin; then 3. One answer a line, each with the prompt it answers.
+const struct {
+    const char* reponse;
+    std::string question;  // what was printed last when this answer is read
+} SESSION[] = {
+    {"1", MENU}, {"1", SOUS_MENU}, {"Martin", Q_ETUDIANT}, {"o", Q_CREER}, {"1500", Q_NUMERO},
+    {"Anne", Q_PRENOM}, {"10", Q_MATHS}, {"11", Q_FRANCAIS}, {"12", Q_ANGLAIS}, {"13", Q_SPECIALITE},
+    {"0", Q_NB_CHOIX}, {"Paris", Q_VILLE}, {"Droit", Q_DEPARTEMENT},
+    {"1", MENU}, {"1", SOUS_MENU}, {"Martin", Q_ETUDIANT}, {"Lyon", Q_VILLE}, {"Chimie", Q_DEPARTEMENT},
+    {"1", MENU}, {"2", SOUS_MENU}, {"1500", Q_CANDIDAT}, {"Droit", Q_A_MODIFIER}, {"Nice", Q_VILLE},
+    {"Art", Q_DEPARTEMENT},
+    {"1", MENU}, {"3", SOUS_MENU}, {"1500", Q_CANDIDAT}, {"Chimie", Q_A_SUPPRIMER},
+    {"1", MENU}, {"3", SOUS_MENU}, {"1500", Q_CANDIDAT}, {"Art", Q_A_SUPPRIMER}, {"o", Q_RETIRER},
+    {"3", MENU},
+};
+
+// part2.don once the first `n` dialogues are done and saved; -1: Martin's
+// last choice deleted, his removal not answered.
+std::string fichierApres(int n) {
+    const std::string avant = DUPONT + "2\n" + LILLE + LYON;
+    const std::string apres = ZOLA + "0\n";
+    switch (n) {
+    case 0: return FICHIER;
+    case 1: return "3\n" + avant + MARTIN + "1\n" + PARIS + apres;
+    case 2: return "3\n" + avant + MARTIN + "2\nLyon\nChimie\n0\n0\n" + PARIS + apres;
+    case 3: return "3\n" + avant + MARTIN + "2\nLyon\nChimie\n0\n0\nNice\nArt\n0\n0\n" + apres;
+    case 4: return "3\n" + avant + MARTIN + "1\nNice\nArt\n0\n0\n" + apres;
+    case -1: return "3\n" + avant + MARTIN + "0\n" + apres;
+    default: return FICHIER;
+    }
+}
+
+// The session cut after every answer: the input ends at each prompt in
+// turn. The session then ends at once, status 0, with every dialogue done
+// before saved and the one cut short changing nothing (except the last:
+// its choice is already deleted when the removal is asked).
+TEST(Session, finDeLEntreeAChaqueQuestion) {
+    const size_t n = std::size(SESSION);
+    for (size_t k = 0; k <= n; ++k) {
+        SCOPED_TRACE(std::to_string(k) + " answers");
+        std::string entree;
+        int faits = 0;  // dialogues done within the k answers
+        for (size_t i = 0; i < k; ++i) {
+            entree += std::string(SESSION[i].reponse) + "\n";
+            if (i + 1 < n && SESSION[i + 1].question == MENU) ++faits;
+        }
+        const bool retraitDemande = k == n - 2;
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", FICHIER);
+        Resultat r = lancerCandidatures(d.chemin, entree);
+        EXPECT_EQ(r.statut, 0);
+        EXPECT_EQ(r.erreurs, "");
+        if (k < n) {
+            const std::string& q = SESSION[k].question;
+            EXPECT_GE(r.sortie.size(), q.size());
+            EXPECT_EQ(r.sortie.substr(r.sortie.size() - std::min(q.size(), r.sortie.size())), q)
+                << "the session did not end at the question of answer " << k;
+        } else {
+            EXPECT_EQ(r.sortie.substr(r.sortie.size() - 1 - MENU.size()), MENU + "3");
+        }
+        if (k == 0) {
+            EXPECT_EQ(r.sortie, QUITTER + MENU);
+        }
+        EXPECT_EQ(lireFichier(d / "part2.don"), fichierApres(retraitDemande ? -1 : faits));
+        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    }
+}
+
+// What an empty folder gets: the clerk fills a register from nothing.
+TEST(Session, unRegistreSeRemplitDepuisRien) {
+    DossierTemporaire d;
+    Resultat r = lancerCandidatures(d.chemin, "1\n1\nMartin\no\n1500\nAnne\n10\n11\n12\n13\n0\nParis\nDroit\n"
+                                              "1\n1\nDupont\no\n1007\nJean Marc\n15,25\n11.5\n13\n16.75\n2\nLille\nChimie\n3\n");
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(lireFichier(d / "part2.don"),
+              "2\n" + DUPONT + "1\n" + LILLE + MARTIN + "1\n" + PARIS);
+    Resultat controle = lancerTpart2(d.chemin);
+    EXPECT_EQ(controle.statut, 0);
+    EXPECT_EQ(controle.sortie.find("non réécrit"), std::string::npos) << controle.sortie;
+}
+
+bool utf8Valide(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Every text a clerk types, 18 to 22 bytes long with an accented letter at
+// the 19-byte boundary, goes into the file cut between two characters: the
+// file stays valid UTF-8 and reads back.
+TEST(Session, lesTextesCoupesRestentDeLUtf8) {
+    const struct {
+        std::string tape;
+        std::string garde;
+    } cas[] = {
+        {std::string(16, 'a') + "é", std::string(16, 'a') + "é"},
+        {std::string(17, 'a') + "é", std::string(17, 'a') + "é"},
+        {std::string(18, 'a') + "é", std::string(18, 'a')},
+        {std::string(17, 'a') + "éb", std::string(17, 'a') + "é"},
+        {std::string(17, 'a') + "€b", std::string(17, 'a')},
+        {std::string(18, 'a') + "€b", std::string(18, 'a')},
+        {std::string(16, 'a') + "😀bb", std::string(16, 'a')},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.tape);
+        DossierTemporaire d;
+        // The surname at the menu, then the first name, the city and the
+        // department of the form; then the department at a modify.
+        const std::string t = c.tape;
+        Resultat r = lancerCandidatures(d.chemin, "1\n1\n" + t + "\no\n1500\n" + t + "\n10\n11\n12\n13\n0\n" + t +
+                                                      "\n" + t + "\n1\n2\n1500\n" + t + "\nNice\nArt\n3\n");
+        EXPECT_EQ(r.statut, 0);
+        const std::string ligne = c.garde == c.tape ? "" : coupe(c.garde);
+        const std::string fichier = lireFichier(d / "part2.don");
+        EXPECT_EQ(fichier, "1\n1500\n" + c.garde + "\n" + c.garde + "\n10.00\t 11.00\t 12.00\t 13.00\n1\nNice\nArt\n0\n0\n");
+        EXPECT_TRUE(utf8Valide(fichier));
+        size_t lignes = 0;
+        for (size_t p = r.sortie.find("Texte coupé"); p != std::string::npos; p = r.sortie.find("Texte coupé", p + 1))
+            ++lignes;
+        EXPECT_EQ(lignes, ligne.empty() ? 0u : 5u) << r.sortie;
+        Resultat controle = lancerTpart2(d.chemin);
+        EXPECT_EQ(controle.statut, 0);
+        EXPECT_EQ(controle.sortie.find("non réécrit"), std::string::npos) << controle.sortie;
+    }
+}
+
+Resultat lancerAvec(const char* programme, const std::string& dossier, std::vector<std::string> arguments) {
+    Lancement l;
+    l.programme = programme;
+    l.dossier = dossier;
+    l.arguments = std::move(arguments);
+    l.delaiSecondes = 10;
+    return lancer(l);
+}
+
+// --help, -h and --version: a text on standard output, status 0, and no
+// file read or written, whatever part2.don holds. Other arguments are ignored.
+TEST(Options, aideEtVersion) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string debut;  // how the output begins
+    } cas[] = {
+        {{"--help"}, "Utilisation : "},
+        {{"-h"}, "Utilisation : "},
+        {{"--version"}, " (part2) "},
+        {{"inconnu", "--help"}, "Utilisation : "},
+    };
+    for (const char* programme : {TPART2, CANDIDATURES}) {
+        const std::string nom = std::string(programme).substr(std::string(programme).rfind('/') + 1);
+        for (const auto& c : cas) {
+            SCOPED_TRACE(nom + " " + c.arguments.back());
+            DossierTemporaire d;
+            ecrireFichier(d / "part2.don", "pas un registre\n");
+            Resultat r = lancerAvec(programme, d.chemin, c.arguments);
+            EXPECT_EQ(r.statut, 0);
+            EXPECT_EQ(r.erreurs, "");
+            const std::string attendu = c.debut[0] == ' ' ? nom + c.debut : c.debut + nom;
+            EXPECT_EQ(r.sortie.substr(0, attendu.size()), attendu) << r.sortie;
+            EXPECT_EQ(lireFichier(d / "part2.don"), "pas un registre\n");
+            EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        }
+    }
+    // Any other argument: the run as without it.
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", FICHIER);
+    Resultat r = lancerAvec(CANDIDATURES, d.chemin, {"-x", "fichier"});
+    EXPECT_EQ(r.sortie, QUITTER + MENU);
+    EXPECT_EQ(r.statut, 0);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The menu and the forms fed machine-made standard input: random bytes,
 // random dialogues built from plausible answers mixed with garbage, and
-// every prefix of a few complete sessions. Whatever the input, candidatures
+// every prefix of a few complete dialogues. Whatever the input, candidatures
 // must end, with status 0 and nothing on standard error (where the
-// sanitizers report), and part2.don must be either untouched or the
-// register with one choice added, replaced or removed, laid out as the
-// writer lays it out, and read back by the check pass.
+// sanitizers report), and part2.don must be either untouched or a register
+// that a session of dialogues can make of it (choices added, replaced or
+// removed, candidates created or removed), laid out as the writer lays it
+// out, and read back by the check pass. A single dialogue must make exactly
+// its one change.
 //
 // The seeds are fixed, so a failure comes back on every run. The number of
 // runs is scaled by PART2_ESSAIS_MENU, a percentage (100 when unset).
@@ -18,7 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -83,6 +87,7 @@ struct ChoixLu {
 struct CandidatLu {
     std::string numero, nom, prenom, moyennes;
     std::vector<ChoixLu> choix;
+    bool operator==(const CandidatLu&) const = default;
 };
 
 bool estEntier(const std::string& s) {
@@ -190,9 +195,41 @@ size_t premierDe(const std::vector<ChoixLu>& choix, const std::string& departeme
 // choice removed. Returns a description of it, or "" with the reason in
 // `faute` when the change is none of these (no change at all included: the
 // file should then not have been written).
+bool nomSaisi(const std::string& nom) {
+    return !nom.empty() && nom.size() <= 19 && !contientBlanc(nom) && nom.find('\0') == std::string::npos;
+}
+
 std::string changement(const std::vector<CandidatLu>& avant, const std::vector<CandidatLu>& apres, std::string& faute) {
+    if (avant.size() + 1 == apres.size() || avant.size() == apres.size() + 1) {
+        // A candidate created, or removed: the one where the two lists part.
+        const bool cree = apres.size() > avant.size();
+        const std::vector<CandidatLu>& court = cree ? avant : apres;
+        const std::vector<CandidatLu>& long_ = cree ? apres : avant;
+        size_t k = 0;
+        while (k < court.size() && court[k].numero == long_[k].numero) ++k;
+        for (size_t i = k; i < court.size(); ++i)
+            if (court[i].numero != long_[i + 1].numero || court[i].choix != long_[i + 1].choix) {
+                faute = "more than the one candidate created or removed changed";
+                return "";
+            }
+        for (size_t i = 0; i < k; ++i)
+            if (court[i].choix != long_[i].choix) {
+                faute = "more than the one candidate created or removed changed";
+                return "";
+            }
+        const CandidatLu& c = long_[k];
+        if (!cree) {
+            if (c.choix.size() != 1) faute = "a candidate removed with other than its last choice";
+            return faute.empty() ? "remove " + c.numero : "";
+        }
+        if (!nomSaisi(c.nom) || c.prenom.size() > 19) faute = "a created candidate's names do not fit the file";
+        else if (c.choix.size() != 1) faute = "a candidate created with other than one choice";
+        else if (choixSaisi(c.choix[0], faute))
+            return "create " + c.numero + " " + c.nom + " " + c.choix[0].ville + "/" + c.choix[0].departement;
+        return "";
+    }
     if (avant.size() != apres.size()) {
-        faute = "the number of candidates changed";
+        faute = "the number of candidates changed by more than one";
         return "";
     }
     std::string description;
@@ -241,6 +278,47 @@ std::string changement(const std::vector<CandidatLu>& avant, const std::vector<C
     return description;
 }
 
+// Whether `apres` is what a session of dialogues may make of `avant`: the
+// surviving candidates unchanged but for their choices, in the same order;
+// new ones with storable names and numbers of their own; the whole in
+// surname order; of each candidate's first choices (whose values are never
+// 0) those left in their order, and every other choice one typed at the form.
+bool sessionPlausible(const std::vector<CandidatLu>& avant, const std::vector<CandidatLu>& apres, std::string& faute) {
+    std::map<std::string, size_t> anciens;
+    for (size_t i = 0; i < avant.size(); ++i) anciens[avant[i].numero] = i;
+    std::set<std::string> numeros;
+    size_t rang = 0;  // place in `avant` of the last survivor seen, plus one
+    for (size_t i = 0; i < apres.size(); ++i) {
+        const CandidatLu& c = apres[i];
+        const std::string qui = "candidate " + c.numero + ": ";
+        if (i > 0 && apres[i - 1].nom > c.nom) faute = qui + "out of surname order";
+        else if (!numeros.insert(c.numero).second) faute = qui + "a number two candidates have";
+        if (!faute.empty()) return false;
+        std::vector<ChoixLu> premiers;
+        for (const ChoixLu& ch : c.choix) {
+            if (ch.valeur1 != "0" || ch.valeur2 != "0") premiers.push_back(ch);
+            else if (!choixSaisi(ch, faute)) return faute.insert(0, qui), false;
+        }
+        auto a = anciens.find(c.numero);
+        if (a == anciens.end()) {
+            if (!nomSaisi(c.nom) || c.prenom.size() > 19) faute = qui + "created with names the file cannot hold";
+            else if (!premiers.empty()) faute = qui + "created with a choice not typed";
+            if (!faute.empty()) return false;
+            continue;
+        }
+        const CandidatLu& b = avant[a->second];
+        if (a->second < rang) faute = qui + "moved";
+        else if (b.nom != c.nom || b.prenom != c.prenom || b.moyennes != c.moyennes) faute = qui + "changed";
+        if (!faute.empty()) return false;
+        rang = a->second + 1;
+        size_t k = 0;
+        for (const ChoixLu& ch : b.choix)
+            if (k < premiers.size() && premiers[k] == ch) ++k;
+        if (k != premiers.size()) return faute = qui + "choices of its own changed or moved", false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- runs
 
 // Bytes as a C string literal would show them, cut short, for a failure.
@@ -281,6 +359,8 @@ struct Bilan {
     long essais = 0;
     long octets = 0;
     long enregistrements = 0;
+    long crees = 0;    // candidates found in a save and not in the register
+    long retires = 0;  // and the other way round
 };
 
 // The bench of one test: a scratch directory, and the register the runs
@@ -302,15 +382,16 @@ struct Banc {
         EXPECT_EQ(depart.size(), 5u);
     }
     ~Banc() {
-        printf("[ %s ] %ld runs, %ld bytes of input, %ld saves\n", nom, bilan.essais, bilan.octets,
-               bilan.enregistrements);
+        printf("[ %s ] %ld runs, %ld bytes of input, %ld saves, %ld candidates created, %ld removed\n", nom,
+               bilan.essais, bilan.octets, bilan.enregistrements, bilan.crees, bilan.retires);
     }
 };
 
 // Runs candidatures on the register with `entree` as standard input and
-// checks the run and the file. Returns the description of the change made
-// ("" for none), for callers that expect one.
-std::string essayer(Banc& banc, const std::string& entree) {
+// checks the run and the file. With `unDialogue`, the input holds one
+// dialogue at most, and the description of its change is returned ("" for
+// none).
+std::string essayer(Banc& banc, const std::string& entree, bool unDialogue = false) {
     SCOPED_TRACE("input " + visible(entree));
     const std::string fichier = banc.dossier / "part2.don";
     ecrireFichier(fichier, ORIGINAL);
@@ -337,8 +418,19 @@ std::string essayer(Banc& banc, const std::string& entree) {
         return "";
     }
     EXPECT_EQ(ecrireRegistre(registre), apres) << "the save is not in the writer's layout";
-    const std::string fait = changement(banc.depart, registre, pourquoi);
-    EXPECT_NE(fait, "") << pourquoi << "\n" << visible(apres);
+    std::set<std::string> avantNumeros, apresNumeros;
+    for (const CandidatLu& c : banc.depart) avantNumeros.insert(c.numero);
+    for (const CandidatLu& c : registre) apresNumeros.insert(c.numero);
+    for (const std::string& n : apresNumeros) banc.bilan.crees += avantNumeros.count(n) == 0;
+    for (const std::string& n : avantNumeros) banc.bilan.retires += apresNumeros.count(n) == 0;
+    std::string fait;
+    if (unDialogue) {
+        fait = changement(banc.depart, registre, pourquoi);
+        EXPECT_NE(fait, "") << pourquoi << "\n" << visible(apres);
+    } else {
+        EXPECT_TRUE(sessionPlausible(banc.depart, registre, pourquoi)) << pourquoi << "\n" << visible(apres);
+        EXPECT_TRUE(registre != banc.depart) << "the file was written with the register unchanged";
+    }
 
     // The check pass reads the save and writes it back with each list of
     // choices in department order, nothing else moved.
@@ -418,6 +510,8 @@ const std::vector<std::string> DEPARTEMENTS = {
     "Sciences politiques et sociales", "\xff\xfe", "Dro\0it"s, "Informatiqu", "1234567890123456789",
     "12345678901234567890", "\t\t", "Arts\rplastiques"};
 
+const std::vector<std::string> OUI_NON = {"o", "O", "oui", "OUI", " oui ", "n", "non", "", "ouii", "o o", "\xff"};
+
 std::string nomDe(Alea& a) {
     switch (a.sous(10)) {
     case 0: case 1: case 2: case 3: case 4: case 5: return CONNUS[a.sous(std::size(CONNUS))].nom;
@@ -491,13 +585,25 @@ std::string dialogue(Alea& a) {
     s += repondre(a, sous < 7 ? "1" : sous < 13 ? "2" : sous < 19 ? "3" : a.parmi(MENU_FAUX), soigneux);
     std::string numero;
     if (sous < 7) {
-        s += repondre(a, nomDe(a), soigneux);
+        // A namesake's number, or the creation of a candidate and its form.
+        const size_t suite = a.sous(10);
+        s += repondre(a, suite < 4 ? a.parmi(NOMS_ABSENTS) : nomDe(a), soigneux);
+        if (suite < 4) {
+            s += repondre(a, a.parmi(OUI_NON), soigneux);
+            if (a.pourcent(30)) s += repondre(a, a.parmi(NOMS_ABSENTS), soigneux);
+            s += repondre(a, a.pourcent(50) ? a.parmi(NUMEROS_ABSENTS) : (candidatDe(a, numero), numero), soigneux);
+            for (const char* r : {"Jean", "12", "12,5", "9.75", "15", "1"}) s += repondre(a, r, soigneux);
+        } else if (suite < 7) {
+            candidatDe(a, numero);
+            s += repondre(a, numero, soigneux);
+        }
         s += repondre(a, villeDe(a), soigneux);
         s += repondre(a, a.parmi(DEPARTEMENTS), soigneux);
     } else {
         const Connu& c = candidatDe(a, numero);
         s += repondre(a, numero, soigneux);
         s += repondre(a, departementDe(a, c), soigneux);
+        if (sous >= 13 && a.pourcent(50)) s += repondre(a, a.parmi(OUI_NON), soigneux);  // the removal
         s += repondre(a, villeDe(a), soigneux);
         s += repondre(a, a.parmi(DEPARTEMENTS), soigneux);
     }
@@ -552,14 +658,22 @@ struct Session {
     const char* pourquoi;
     std::string entree;  // ends with the line end of the last answer
     std::string fait;    // the change the whole session makes, "" for none
+    // The change already made when the input ends after the last answer
+    // but one (the deletion before the question on removal), "" for none.
+    std::string faitAvantDerniere = "";
 };
 
 const Session SESSIONS[] = {
-    {"add to the first Dupont", "1\n1\nDupont\nParis\nDroit\n", "add 1007 Paris/Droit"},
+    {"add to the first of two Duponts", "1\n1\nDupont\n1007\nParis\nDroit\n", "add 1007 Paris/Droit"},
+    {"add to the second", "1\n1\nDupont\n-1003\nParis\nDroit\n", "add -1003 Paris/Droit"},
+    {"create a candidate", "1\n1\nDurand\no\n12\nPaul\n10\n11,5\n12\n13\n0\nParis\nDroit\n",
+     "create 12 Durand Paris/Droit"},
     {"modify the first of two choices in one department", "1\n2\n1007\nInformatique\nRennes\nGénie civil\n",
      "modify 1007 Informatique: Rennes/Génie civil"},
     {"delete a department with a space", "1\n3\n1042\nLettres modernes\n", "delete 1042 Lettres modernes"},
-    {"delete a negative number's only choice", "1\n3\n-1003\nDroit\n", "delete -1003 Droit"},
+    {"delete a negative number's only choice; the removal not answered", "1\n3\n-1003\nDroit\n",
+     "delete -1003 Droit"},
+    {"delete it and remove the candidate", "1\n3\n-1003\nDroit\no\n", "remove -1003", "delete -1003 Droit"},
     {"wrong answers, then an add with blanks before the answers",
      "7\r\nabc\n0\n1\n 1\n bernard\nSaint-Étienne\nMédecine\n", "add 2147483647 Saint-Étienne/Médecine"},
     {"display after wrong answers", "x\n9\n2\n", ""},
@@ -577,8 +691,10 @@ TEST(MenuAleatoire, chaquePrefixeDeSessions) {
         const std::string& e = session.entree;
         const size_t debutDerniere = e.rfind('\n', e.size() - 2) + 1;
         for (size_t n = 0; n <= e.size() && !HasFailure(); ++n) {
-            const std::string fait = essayer(banc, e.substr(0, n));
-            if (n <= debutDerniere || session.fait.empty()) {
+            const std::string fait = essayer(banc, e.substr(0, n), true);
+            if (!session.faitAvantDerniere.empty() && n + 1 >= debutDerniere && n <= debutDerniere) {
+                EXPECT_EQ(fait, session.faitAvantDerniere) << n << " bytes";
+            } else if (n <= debutDerniere || session.fait.empty()) {
                 EXPECT_EQ(fait, "") << n << " bytes";
             } else if (n >= e.size() - 1) {
                 EXPECT_EQ(fait, session.fait) << n << " bytes";

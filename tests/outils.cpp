@@ -203,7 +203,10 @@ Resultat lancer(const Lancement& l) {
         for (const std::string& e : l.environnement) putenv(const_cast<char*>(e.c_str()));
         // The alarm outlives exec, so a child that hangs is ended without the parent keeping time.
         if (l.delaiSecondes > 0) alarm(l.delaiSecondes);
-        execl(programme.c_str(), programme.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(programme.c_str())};
+        for (const std::string& a : l.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(programme.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);

@@ -43,6 +43,7 @@ struct DossierTemporaire {
 // How a child process is started.
 struct Lancement {
     std::string programme;
+    std::vector<std::string> arguments;  // after the program's name
     std::string dossier;                 // working directory
     std::string entree;                  // standard input; closed after it
     long limiteTailleFichier = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored, when >= 0

@@ -7,9 +7,8 @@
 namespace textes {
 
 inline const std::string MENU = "Menu :\n(1) Gestion Candidature\n(2) Affichage Candidature\n";
-inline const std::string ERREUR =
-    "Erreur de saisie veuillez refaire votre choix ! \n"
-    "(1) Gestion Candidature\n(2) Affichage Candidature\n(3) Quitter\n";
+inline const std::string ERREUR_LIGNE = "Erreur de saisie veuillez refaire votre choix ! \n";
+inline const std::string ERREUR = ERREUR_LIGNE + "(1) Gestion Candidature\n(2) Affichage Candidature\n(3) Quitter\n";
 // No line end after the last entry.
 inline const std::string SOUS_MENU =
     "Menu : \n(1) Ajouter une Candidature\n (2) Modifier une Candidature\n"
@@ -31,8 +30,19 @@ inline const std::string Q_ETUDIANT = "Veuillez renseigner votre nom d'étudiant
 inline const std::string Q_CANDIDAT = "Entrer le numéro de candidat\n";
 inline const std::string Q_A_MODIFIER = "Entrer le département du choix à modifier\n";
 inline const std::string Q_A_SUPPRIMER = "Entrer le département du choix à supprimer\n";
-inline const std::string VILLE_REFUSEE = "Ville refusée : un seul mot sans espace, rien n'est modifié\n";
+inline const std::string Q_CREER = "Créer ce candidat ? (o/n)\n";
+inline const std::string Q_RETIRER = "Retirer ce candidat du registre ? (o/n)\n";
+inline const std::string VILLE_REFUSEE = "Ville refusée : un seul mot sans espace, comme le fichier l'enregistre\n";
+inline const std::string NOM_REFUSE = "Nom refusé : un seul mot sans espace, comme le fichier l'enregistre\n";
+inline const std::string REGISTRE_VIDE = "Le registre ne contient aucun candidat\n";
+// candidatures, once before the first menu.
+inline const std::string QUITTER = "Pour quitter, répondre 3 au menu, ou terminer la saisie (Ctrl-D).\n";
 inline const std::string NUMERO_ILLISIBLE = "Numéro de candidat illisible, rien n'est modifié\n";
+
+// The line that tells what a long text kept.
+inline std::string coupe(const std::string& garde) {
+    return "Texte coupé à " + std::to_string(garde.size()) + " octets : « " + garde + " »\n";
+}
 
 // Up to the question of each submenu entry.
 inline const std::string AJOUT = MENU + "1" + SOUS_MENU + Q_ETUDIANT;
