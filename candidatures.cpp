@@ -56,13 +56,15 @@ void enregistrer(Registre& registre, ListeCandidat l) {
 }
 
 // One dialogue, saved at once when it changed the register, so that nothing
-// typed is lost if the terminal goes away later. False when the session ends.
+// typed is lost if the terminal goes away later. False when the session ends,
+// also when the dialogue could not be shown: the answers that follow would
+// be typed blind (the end of the process says so, with 255).
 bool dialoguerEtEnregistrer(Registre& registre, ListeCandidat& l) {
     bool modifie = false;
     SuiteDialogue suite;
     test(l, &modifie, &suite);
     if (modifie) enregistrer(registre, l);
-    if (suite.fini) return false;
+    if (suite.fini || !viderSortie()) return false;
     if (suite.ligneOuverte) putchar('\n');  // the next menu starts on a line of its own
     return true;
 }

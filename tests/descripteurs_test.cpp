@@ -105,6 +105,7 @@ const std::string& registre() {
 }
 
 const std::string AJOUT = "1\n1\nNom0000001\nParis\nDroit\n";
+const std::string AJOUT_SUIVANT = "1\n1\nNom0000002\nNice\nDroit\n";
 
 // What a program gives with every descriptor as usual.
 struct Reference {
@@ -155,6 +156,9 @@ TEST(Descripteurs, FermesOuSortieEnEchec) {
          std::string(DIALOGUE_IMPOSSIBLE) + "Broken pipe\n", 255},
         {{"tpart2 on a full disk, standard error closed: the status alone tells", TPART2, Sortie::pleine, false,
           true, ""}, "", 255},
+        // The session ends after the dialogue it could not show: its change is saved, not the next one.
+        {{"candidatures on a full disk, two dialogues", CANDIDATURES, Sortie::pleine, false, false,
+          AJOUT + AJOUT_SUIVANT}, std::string(DIALOGUE_IMPOSSIBLE) + "No space left on device\n", 255},
     };
     for (const auto& ligne : table) {
         const Cas& c = ligne.cas;
