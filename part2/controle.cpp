@@ -6,6 +6,7 @@
 #include "parcours.h"
 #include "part2.h"
 #include "tri.h"
+#include "verrou.h"
 
 void AfficherErreurChargement(const ErreurChargement& erreur) {
     printf("part2.don, ligne %ld : %s, fichier non réécrit\n", erreur.ligne, erreur.motif);
@@ -15,8 +16,15 @@ void testchgt() {
     int n = 0;
     ListeCandidat l = nullptr;
     puts("avantouverture");
-    FILE* f = fopen("part2.don", "r");
-    if (f == nullptr) {
+    // Held from before the file is opened until its rename is done.
+    Registre registre;
+    if (!prendreRegistre(registre)) exit(-1);
+    FILE* f = nullptr;
+    switch (ouvrirRegistre(registre, f)) {
+    case Lecture::ouvert: break;
+    case Lecture::pasOrdinaire: exit(-1);
+    case Lecture::absent:
+    case Lecture::refuse:
         fputs("pb ouv file", stdout);
         return;
     }
@@ -35,7 +43,8 @@ void testchgt() {
         exit(-1);
     }
     // AffListeCandidat, the line "apres affichage", then Save, in one walk.
-    AfficherEtSauver(l, n, "apres affichage", &ordre);
+    AfficherEtSauver(l, n, "apres affichage", &ordre, &registre);
+    rendreRegistre(registre);
     libererOrdre(ordre);
     // The register ends with the process, which hands its blocks back
     // whole: giving back a million nodes one by one would cost a tenth of

@@ -4,6 +4,8 @@
 // sauvegarde.h.
 #include "fichier.h"
 
+#include <cstdlib>
+
 #include "blocs.h"
 #include "enregistrements.h"
 #include "lecteur.h"
@@ -12,6 +14,7 @@
 #include "part2.h"
 #include "sauvegarde.h"
 #include "tampon.h"
+#include "verrou.h"
 
 ListeCandidat Chargementlistecandidat(FILE* f, ListeCandidat l, int& n, ErreurChargement* erreur) {
     return FusionListeCandidat(l, chargerRegistre(f, n, erreur, nullptr));
@@ -90,15 +93,24 @@ void saveC(ListeCandidat l, FILE* f) {
     viderTampon(t);
 }
 
-void Save(ListeCandidat l, int n) {
+bool sauverRegistre(Registre& r, ListeCandidat l, int n) {
     Sauvegarde s;
-    const Ouverture o = ouvrirSauvegarde(s);
+    const Ouverture o = ouvrirSauvegarde(s, r);
     if (o != Ouverture::ouverte) echecSauvegarde(o);
     Tampon t;
     t.fd = s.fd;
     ecrireEntier(t, n);
     ecrireOctet(t, '\n');
     if (!ecrireParTranches(l, nullptr, &t)) ecrireCandidatsFichier(t, l);
-    terminerSauvegarde(s, t);
+    return terminerSauvegarde(s, t);
+}
+
+// Holds the register for the length of the save alone: nothing was read
+// through it, so there is nothing to compare.
+void Save(ListeCandidat l, int n) {
+    Registre r;
+    if (!prendreRegistre(r)) exit(-1);
+    sauverRegistre(r, l, n);
+    rendreRegistre(r);
 }
 

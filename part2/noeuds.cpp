@@ -157,6 +157,13 @@ Reserve<MaillonChoix>& reserveChoix() {
     return reservesDuFil != nullptr ? reservesDuFil->choix : reservePartageeChoix;
 }
 
+// A thread with pools of its own reads a part of a file that can be read
+// again in one go: it is told, so that the part is dropped, not the run.
+[[noreturn]] void manqueDeMemoire() {
+    if (reservesDuFil != nullptr) throw std::bad_alloc();
+    plusDeMemoire();
+}
+
 }  // namespace
 
 ReservesDeFil* creerReservesDeFil() { return new (std::nothrow) ReservesDeFil; }
@@ -172,7 +179,7 @@ void verserReserves(ReservesDeFil* r) {
 
 MaillonCandidat* CreerMaillonCandidat(const Candidat& c) {
     MaillonCandidat* m = allouer(reserveCandidats());
-    if (m == nullptr) plusDeMemoire();
+    if (m == nullptr) manqueDeMemoire();
     m->cand = c;
     m->suiv = nullptr;
     return m;
@@ -180,7 +187,7 @@ MaillonCandidat* CreerMaillonCandidat(const Candidat& c) {
 
 MaillonChoix* CreerMaillonChoix(const Choix& c) {
     MaillonChoix* m = allouer(reserveChoix());
-    if (m == nullptr) plusDeMemoire();
+    if (m == nullptr) manqueDeMemoire();
     m->ch = c;
     m->suiv = nullptr;
     return m;

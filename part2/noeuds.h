@@ -44,7 +44,9 @@ struct ReservesDeFil;
 // New empty pools; nullptr when there is no memory for them.
 ReservesDeFil* creerReservesDeFil();
 // The nodes the calling thread makes from now on come from `r`; nullptr:
-// from the shared pools again.
+// from the shared pools again. While it works with pools of its own, an
+// insertion that finds the heap exhausted throws std::bad_alloc instead of
+// ending the process: its work can be dropped and done again another way.
 void travaillerAvec(ReservesDeFil* r);
 // Once no thread works with `r` any more: its nodes and blocks join the
 // shared pools, where they are freed as any other; `r` is freed.

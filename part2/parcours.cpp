@@ -222,9 +222,14 @@ bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier) {
 // same order, so the second reading finds them in the cache. The temporary
 // file is opened before the listing, but what is printed, and when the
 // process ends, is as for AffListeCandidat, then `apres`, then Save.
-void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre) {
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre, Registre* registre) {
+    Registre local;  // without a register held, for the save alone, as Save
+    if (registre == nullptr) {
+        if (!prendreRegistre(local)) exit(-1);
+        registre = &local;
+    }
     Sauvegarde s;
-    const Ouverture o = ouvrirSauvegarde(s);
+    const Ouverture o = ouvrirSauvegarde(s, *registre);
     const bool ouverte = o == Ouverture::ouverte;
     Tampon fichier;
     fichier.fd = s.fd;
@@ -246,5 +251,9 @@ void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* or
     viderTampon(console);
     puts(apres);
     if (!ouverte) echecSauvegarde(o);
-    terminerSauvegarde(s, fichier);
+    if (!terminerSauvegarde(s, fichier)) {
+        puts(REGISTRE_MODIFIE);
+        exit(-1);
+    }
+    rendreRegistre(local);
 }

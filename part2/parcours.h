@@ -11,6 +11,8 @@
 #include "tampon.h"
 #include "tri.h"
 
+struct Registre;
+
 // The file's candidate blocks of `l`, each followed by its choice blocks.
 void ecrireCandidatsFichier(Tampon& t, ListeCandidat l);
 
@@ -25,8 +27,13 @@ bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier);
 // What the check pass does after loading a register read whole: prints it
 // as AffListeCandidat does, then the line `apres`, then saves it as Save
 // does, with the same messages and exits. One walk of the register, on
-// several threads when `ordre` holds its nodes.
-void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre = nullptr);
+// several threads when `ordre` holds its nodes. The save goes through
+// `registre` when given (sauverRegistre), and ends the process with its
+// line, "part2.don a été modifié par un autre programme, fichier non
+// réécrit", when part2.don changed since it was read; otherwise it holds
+// the register for its own length, as Save.
+void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre = nullptr,
+                      Registre* registre = nullptr);
 
 // What a walk will read of node `m`: its choices, which usually lie side by
 // side in list order (the loader's promise, blocs.h). Reads `m` itself, so

@@ -17,6 +17,7 @@
 #include "parties.h"
 
 #include <algorithm>
+#include <new>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -42,6 +43,7 @@ struct Partie {
     int annonces = 0;     // first part: the header
     bool lue = false;     // read to its end without a fault
     ReservesDeFil* reserves = nullptr;
+    Candidat enCours{};   // the block being read: its choices are freed when the heap fails
 };
 
 void ajouter(Partie& p, const Candidat& c) {
@@ -70,12 +72,13 @@ bool trouverPremierBloc(Lecteur& l, Partie& p) {
     while (lusEnVain <= p.fin - p.debut && allerALaLigne(l)) {
         const off_t ici = positionDe(l);
         if (ici >= p.fin && !p.derniere) return false;  // the part holds no start
-        Candidat c{};
+        Candidat& c = p.enCours = Candidat{};
         Faute f;
         bool fin = false;
         if (lireBlocCandidat(l, c, f, fin)) {
             p.premier = ici;
             ajouter(p, c);
+            c.choix = nullptr;  // the node holds them now
             return true;
         }
         lusEnVain += positionDe(l) - ici;
@@ -84,13 +87,8 @@ bool trouverPremierBloc(Lecteur& l, Partie& p) {
     return false;
 }
 
-// Reads part `p`'s blocks into its list, on the calling thread.
-void lirePartie(int fd, Partie& p) {
-    Lecteur l;
-    if (!ouvrirLecteurA(l, fd, p.debut, LECTURE_PARTIE)) {
-        fermerLecteur(l);
-        return;
-    }
+// Reads part `p`'s blocks into its list, from the reader `l`.
+void lireBlocsDeLaPartie(Lecteur& l, Partie& p) {
     bool depart;
     if (p.debut == 0) {  // the first part: the header, then its first block
         depart = lireEntier(l, p.annonces) == Lu::ok && p.annonces > 0;
@@ -111,11 +109,28 @@ void lirePartie(int fd, Partie& p) {
                 break;
             }
         }
-        Candidat c{};
+        Candidat& c = p.enCours = Candidat{};
         Faute f;
         bool fin = false;
         if (!lireBlocCandidat(l, c, f, fin)) break;
         ajouter(p, c);
+        c.choix = nullptr;
+    }
+}
+
+// Reads part `p`'s blocks into its list, on the calling thread. When the
+// heap fails the part is left unread: the file is then read in one go,
+// which alone may end the run with "pb malloc".
+void lirePartie(int fd, Partie& p) {
+    Lecteur l;
+    if (ouvrirLecteurA(l, fd, p.debut, LECTURE_PARTIE)) {
+        try {
+            lireBlocsDeLaPartie(l, p);
+        } catch (const std::bad_alloc&) {
+            LibererListeChoix(p.enCours.choix);  // a list whole up to the node that failed
+            p.enCours.choix = nullptr;
+            p.lue = false;
+        }
     }
     fermerLecteur(l);
 }

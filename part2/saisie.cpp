@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "descripteurs.h"
 #include "lecteur.h"
 #include "part2.h"
 
@@ -102,13 +103,13 @@ Reponse classer(Lecteur& l, Lu lu) {
 // A whole-line "%d". Blank lines before the number are skipped, as the scan
 // does; the number must then be alone on its line.
 Reponse scannerEntier(Lecteur& l, int& v) {
-    fflush(stdout);
+    viderSortie();
     return classer(l, lireEntier(l, v));
 }
 
 // A whole-line "%f", with the decimal comma that a French user types.
 Reponse scannerMoyenne(Lecteur& l, float& v) {
-    fflush(stdout);
+    viderSortie();
     return classer(l, lireReel(l, v, true));
 }
 
@@ -156,7 +157,7 @@ enum class Texte {
 // end of input, and at a zero byte within the field, which is left unread
 // (stored, it would cut the text short).
 bool saisirTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte) {
-    fflush(stdout);
+    viderSortie();
     if (sorte == Texte::mot) sauterBlancs(l);
     if (regarder(l) < 0) return false;
     unsigned char vus[VUS_TEXTE];
@@ -205,7 +206,7 @@ bool demanderTexte(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]
 // blanks around it allowed; false for anything else and at the end of input.
 bool demanderOui(Lecteur& l, const char* question) {
     afficher(question);
-    fflush(stdout);
+    viderSortie();
     char mot[4] = "";
     size_t n = 0;
     bool autre = false;  // a byte that is neither blank nor part of the word
@@ -504,7 +505,7 @@ Fiche remplir(bool (*saisir)(Lecteur&, Fiche&), bool* complet) {
     Fiche f;
     const bool ok = saisir(l, f);
     fermerLecteur(l);
-    fflush(stdout);
+    viderSortie();
     if (complet != nullptr) *complet = ok;
     return f;
 }
@@ -524,7 +525,7 @@ void test(ListeCandidat& l, bool* modifie, SuiteDialogue* suite) {
     // is at hand for fermerLecteur to give back).
     const bool entreeFinie = feof(stdin) || ferror(stdin) || d.lecteur.erreurES;
     fermerLecteur(d.lecteur);
-    fflush(stdout);
+    viderSortie();
     if (modifie != nullptr) *modifie = d.modifie;
     if (suite != nullptr) {
         suite->fini = d.quitter || entreeFinie;

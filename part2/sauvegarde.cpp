@@ -11,8 +11,6 @@
 
 namespace {
 
-const char NOM_FICHIER[] = "part2.don";
-
 [[noreturn]] void echecOuverture() {
     puts("pb ouv fichier part2.don");
     exit(-1);
@@ -22,28 +20,6 @@ const char NOM_FICHIER[] = "part2.don";
     unlink(temporaire.c_str());
     puts("pb ecriture fichier part2.don");
     exit(-1);
-}
-
-// The file that "part2.don" names: through a symbolic link, its target, so
-// that the link stays a link. Empty, with errno set, when a link cannot be
-// resolved.
-std::string cheminCible() {
-    struct stat st;
-    if (lstat(NOM_FICHIER, &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* vrai = realpath(NOM_FICHIER, nullptr);
-        // Writing to the link's own name would replace the link by a file.
-        if (vrai == nullptr) return "";
-        std::string chemin(vrai);
-        free(vrai);
-        return chemin;
-    }
-    return NOM_FICHIER;
-}
-
-std::string dossierDe(const std::string& chemin) {
-    size_t barre = chemin.rfind('/');
-    if (barre == std::string::npos) return ".";
-    return barre == 0 ? "/" : chemin.substr(0, barre);
 }
 
 // The old file must itself accept writing: renaming over it would replace
@@ -58,25 +34,17 @@ Cible examinerCible(const std::string& cible, struct stat& st) {
     return ok ? Cible::inscriptible : Cible::refusee;
 }
 
-void synchroniserDossier(const std::string& dossier) {
-    int fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)fsync(fd);  // the rename is done; a failure here cannot be undone
-    close(fd);
-}
-
 }  // namespace
 
-Ouverture ouvrirSauvegarde(Sauvegarde& s) {
+Ouverture ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
+    s.registre = &r;
+    if (r.verrou < 0 || r.cible.empty()) return Ouverture::refusee;  // only the holder writes
     try {
-        s.cible = cheminCible();
-        if (s.cible.empty()) return errno == ENOMEM ? Ouverture::sansMemoire : Ouverture::refusee;
-        s.temporaire = s.cible + ".tmp";
-        s.dossier = dossierDe(s.cible);
+        s.temporaire = r.cible + ".tmp";
     } catch (const std::bad_alloc&) {
         return Ouverture::sansMemoire;
     }
-    const Cible etat = examinerCible(s.cible, s.ancien);
+    const Cible etat = examinerCible(r.cible, s.ancien);
     if (etat == Cible::refusee) return Ouverture::refusee;
     s.existe = etat == Cible::inscriptible;
     unlink(s.temporaire.c_str());  // left by a run that was killed
@@ -93,7 +61,7 @@ void echecSauvegarde(Ouverture o) {
     echecOuverture();
 }
 
-void terminerSauvegarde(Sauvegarde& s, Tampon& t) {
+bool terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     bool ok = viderTampon(t);
     if (s.existe) {
         // Owner first: changing it may clear the set-id bits that chmod sets.
@@ -102,7 +70,15 @@ void terminerSauvegarde(Sauvegarde& s, Tampon& t) {
         ok = ok && fchmod(s.fd, s.ancien.st_mode & 07777) == 0;
     }
     ok = ok && fsync(s.fd) == 0;
+    // As late as can be: a program that ignores the lock may have written since the load.
+    if (ok && !registreInchange(*s.registre)) {
+        close(s.fd);
+        unlink(s.temporaire.c_str());
+        return false;
+    }
+    if (ok) noterSauvegarde(*s.registre, s.fd);  // the rename keeps its inode, size and times
     ok = close(s.fd) == 0 && ok;
-    if (!ok || rename(s.temporaire.c_str(), s.cible.c_str()) != 0) echecEcriture(s.temporaire);
-    synchroniserDossier(s.dossier);
+    if (!ok || rename(s.temporaire.c_str(), s.registre->cible.c_str()) != 0) echecEcriture(s.temporaire);
+    (void)fsync(s.registre->verrou);  // the directory; the rename is done, a failure cannot be undone
+    return true;
 }

@@ -146,11 +146,12 @@ TEST(Candidatures, refuseUnFichierIllisible) {
 }
 
 TEST(Candidatures, refuseUnFichierQuiNeSeLitPas) {
+    UTILISATEUR_SANS_DROITS(utilisateur);
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", FICHIER);
     chmod((d / "part2.don").c_str(), 0);
     // The superuser reads anything: the program then runs as nobody.
-    Resultat r = lancerCandidatures(d.chemin, "2\n", geteuid() == 0 ? 65534 : -1);
+    Resultat r = lancerCandidatures(d.chemin, "2\n", utilisateur);
     EXPECT_EQ(r.statut, 255);
     EXPECT_EQ(r.sortie, "pb ouv fichier part2.don\n");
     chmod((d / "part2.don").c_str(), 0644);

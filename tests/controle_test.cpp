@@ -80,11 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
             std::nullopt, 255}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-TEST(PasseDeControleFichier, UnDossierALaPlaceDuFichierEstUneErreurDeLecture) {
+// Refused before anything is read (more file types in fichiers_speciaux_test.cpp).
+TEST(PasseDeControleFichier, UnDossierALaPlaceDuFichierEstRefuse) {
     DossierTemporaire d;
     ASSERT_EQ(mkdir((d / "part2.don").c_str(), 0755), 0);
     Resultat r = lancerTpart2(d.chemin);
-    EXPECT_EQ(r.sortie, AVANT + APRES + "part2.don, ligne 1 : erreur de lecture, fichier non réécrit\n");
+    EXPECT_EQ(r.sortie, "avantouverture\npart2.don n'est pas un fichier ordinaire : c'est un répertoire\n");
     EXPECT_EQ(r.statut, 255);
 }
 
@@ -219,11 +220,11 @@ INSTANTIATE_TEST_SUITE_P(Fichiers, LectureEnParties, ::testing::ValuesIn(CAS_PAR
 
 // Root ignores permission bits, so the refusals are tested as a user
 // without rights.
-Lancement commeUtilisateurOrdinaire(const std::string& dossier) {
+Lancement commeUtilisateurOrdinaire(const std::string& dossier, int utilisateur) {
     Lancement l;
     l.programme = TPART2;
     l.dossier = dossier;
-    if (geteuid() == 0) l.utilisateur = 65534;
+    l.utilisateur = utilisateur;
     return l;
 }
 
@@ -239,19 +240,34 @@ void attendreRefusIntact(const Resultat& r, const DossierTemporaire& d, const st
 }
 
 TEST(Sauvegarde, FichierEnLectureSeuleLaisseIntact) {
+    UTILISATEUR_SANS_DROITS(utilisateur);
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", TROIS);
     chmod((d / "part2.don").c_str(), 0444);
-    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin));
+    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
     attendreRefusIntact(r, d, REFUS);
 }
 
 TEST(Sauvegarde, DossierEnLectureSeuleLaisseIntact) {
+    UTILISATEUR_SANS_DROITS(utilisateur);
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", TROIS);
     chmod((d / "part2.don").c_str(), 0666);
     chmod(d.chemin.c_str(), 0555);
-    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin));
+    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
+    chmod(d.chemin.c_str(), 0755);
+    attendreRefusIntact(r, d, REFUS);
+}
+
+// Not even readable: no lock can be taken on it, which changes nothing for
+// a run that cannot write there anyway.
+TEST(Sauvegarde, DossierSansLectureLaisseIntact) {
+    UTILISATEUR_SANS_DROITS(utilisateur);
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", TROIS);
+    chmod((d / "part2.don").c_str(), 0666);
+    chmod(d.chemin.c_str(), 0111);
+    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
     chmod(d.chemin.c_str(), 0755);
     attendreRefusIntact(r, d, REFUS);
 }

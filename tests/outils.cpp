@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
+#include <map>
 #include <poll.h>
+#include <pwd.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -132,7 +134,48 @@ void echanger(int entree, const std::string& octets, int sortie, int erreurs, si
 
 }  // namespace
 
+namespace {
+
+// Copies of the programs that an unprivileged user can run, made once per
+// test process and removed at its end.
+struct CopiesAccessibles {
+    std::string dossier;
+    std::map<std::string, std::string> copies;
+    ~CopiesAccessibles() {
+        if (!dossier.empty() && system(("rm -rf '" + dossier + "'").c_str()) != 0) perror("rm");
+    }
+    const std::string& copie(const std::string& programme) {
+        auto trouve = copies.find(programme);
+        if (trouve != copies.end()) return trouve->second;
+        if (dossier.empty()) {
+            const char* base = getenv("TMPDIR");
+            std::string modele = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/part2-bin-XXXXXX";
+            std::vector<char> tampon(modele.begin(), modele.end());
+            tampon.push_back('\0');
+            if (mkdtemp(tampon.data()) == nullptr) throw std::runtime_error("mkdtemp");
+            dossier = tampon.data();
+            chmod(dossier.c_str(), 0755);
+        }
+        const std::string cible = dossier + "/" + programme.substr(programme.rfind('/') + 1);
+        ecrireFichier(cible, lireFichier(programme));
+        chmod(cible.c_str(), 0755);
+        return copies[programme] = cible;
+    }
+};
+
+}  // namespace
+
+int utilisateurOrdinaire() {
+    const passwd* p = getpwnam("nobody");
+    return p != nullptr && p->pw_uid != 0 ? static_cast<int>(p->pw_uid) : -1;
+}
+
 Resultat lancer(const Lancement& l) {
+    static CopiesAccessibles copies;
+    const std::string programme = l.utilisateur >= 0 ? copies.copie(l.programme) : l.programme;
+    gid_t groupe = static_cast<gid_t>(l.utilisateur);
+    if (l.utilisateur >= 0)
+        if (const passwd* p = getpwuid(static_cast<uid_t>(l.utilisateur))) groupe = p->pw_gid;
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
     pid_t pid = fork();
@@ -148,18 +191,22 @@ Resultat lancer(const Lancement& l) {
             rlimit lim{static_cast<rlim_t>(l.limiteTailleFichier), static_cast<rlim_t>(l.limiteTailleFichier)};
             if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(121);
         }
+        if (l.limiteEspace >= 0) {
+            rlimit lim{static_cast<rlim_t>(l.limiteEspace), static_cast<rlim_t>(l.limiteEspace)};
+            if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(121);
+        }
         if (l.utilisateur >= 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(l.utilisateur)) != 0 ||
+            if (setgroups(0, nullptr) != 0 || setgid(groupe) != 0 ||
                 setuid(static_cast<uid_t>(l.utilisateur)) != 0)
                 _exit(122);
         }
         for (const std::string& e : l.environnement) putenv(const_cast<char*>(e.c_str()));
         // The alarm outlives exec, so a child that hangs is ended without the parent keeping time.
         if (l.delaiSecondes > 0) alarm(l.delaiSecondes);
-        std::vector<char*> argv{const_cast<char*>(l.programme.c_str())};
+        std::vector<char*> argv{const_cast<char*>(programme.c_str())};
         for (const std::string& a : l.arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(l.programme.c_str(), argv.data());
+        execv(programme.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);

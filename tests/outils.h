@@ -47,7 +47,8 @@ struct Lancement {
     std::string dossier;                 // working directory
     std::string entree;                  // standard input; closed after it
     long limiteTailleFichier = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored, when >= 0
-    int utilisateur = -1;                // uid and gid to drop to, when >= 0
+    long limiteEspace = -1;              // RLIMIT_AS in bytes, when >= 0
+    int utilisateur = -1;                // uid to drop to, with its group, when >= 0 (see utilisateurOrdinaire)
     std::vector<std::string> environnement;  // extra NAME=value entries
     unsigned delaiSecondes = 0;          // when > 0, SIGALRM ends the child after so many seconds
     size_t sortieMax = static_cast<size_t>(-1);  // bytes kept of each output; the rest is read and dropped
@@ -59,6 +60,9 @@ struct Resultat {
     int statut = -1;     // exit status, or 128 + signal (128 + SIGALRM: out of time)
 };
 
+// Runs a child, every output read, until it ends. A child that drops to
+// another user runs a copy of the program in a directory of its own that
+// any user can reach: the build tree may lie under a private directory.
 Resultat lancer(const Lancement& l);
 
 // Starts `programme` in `dossier`, standard input, output and error on
@@ -70,6 +74,21 @@ int attendre(pid_t pid);
 // The seed of a random test: PART2_GRAINE when set (to replay a run),
 // otherwise a fresh one. Printed either way, with how to replay it.
 unsigned graineDuTest();
+
+// The uid of an unprivileged user ("nobody"), for the tests that need the
+// permission bits to count when run as root; -1 when there is none.
+int utilisateurOrdinaire();
+
+// For a test run as root, the user it drops to for permission bits to count,
+// or the skip of the test with its reason when there is none; -1 when the
+// test is not run as root and needs no other user.
+#define UTILISATEUR_SANS_DROITS(variable)                                                   \
+    int variable = -1;                                                                     \
+    if (geteuid() == 0) {                                                                  \
+        variable = utilisateurOrdinaire();                                                 \
+        if (variable < 0) GTEST_SKIP() << "run as root and no unprivileged user (nobody) " \
+                                          "exists to whom permission bits apply";          \
+    }
 
 // Runs tpart2 in `dossier`.
 Resultat lancerTpart2(const std::string& dossier);

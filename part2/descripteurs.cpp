@@ -1,0 +1,47 @@
+// descripteurs.cpp - the standard descriptors of a program of the module.
+#include "descripteurs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char* nomDuProgramme = "";
+const char* ceQuiEstEcrit = "";
+
+bool estFerme(int fd) { return fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
+
+int raison = 0;  // errno of the first failure seen on standard output
+
+// Run by exit, before the C library flushes the streams itself.
+void verifierSortie() {
+    if (viderSortie()) return;
+    fprintf(stderr, "%s : écriture %s impossible", nomDuProgramme, ceQuiEstEcrit);
+    if (raison != 0) fprintf(stderr, " : %s", strerror(raison));
+    fputc('\n', stderr);
+    fflush(stderr);
+    _exit(255);  // exit cannot be called again from here; the streams are done with
+}
+
+}  // namespace
+
+void garderDescripteurs(const char* programme, const char* quoi) {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (!estFerme(fd)) continue;
+        // The lowest free descriptor is `fd`: those below it are open by now.
+        const int nul = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (nul != fd) _exit(255);  // nothing can be said: there is nowhere to say it
+    }
+    nomDuProgramme = programme;
+    ceQuiEstEcrit = quoi;
+    atexit(verifierSortie);
+}
+
+bool viderSortie() {
+    if (fflush(stdout) != 0 && raison == 0) raison = errno;
+    return !ferror(stdout);
+}

@@ -1,0 +1,126 @@
+// verrou_test.cpp - the register held by a run, in the process itself: what
+// a session does with it (several saves, one lock) and what it refuses.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "outils.h"
+#include "part2/part2.h"
+#include "part2/verrou.h"
+
+namespace {
+
+const std::string UN = "1\n7\nMartin\nAnne\n1.00\t 2.00\t 3.00\t 4.00\n0\n";
+
+// A scratch directory as the working directory for the length of a test.
+class Registre_ : public ::testing::Test {
+protected:
+    DossierTemporaire d;
+    DansDossier ici{d.chemin};
+
+    // Takes the register and loads it, as candidatures does.
+    ListeCandidat prendreEtCharger(Registre& r) {
+        EXPECT_TRUE(prendreRegistre(r));
+        EXPECT_GE(r.verrou, 0);
+        FILE* f = nullptr;
+        EXPECT_EQ(ouvrirRegistre(r, f), Lecture::ouvert);
+        int n = 0;
+        ErreurChargement e;
+        ListeCandidat l = f != nullptr ? Chargementlistecandidat(f, nullptr, n, &e) : nullptr;
+        EXPECT_FALSE(e.presente);
+        return l;
+    }
+};
+
+// Whether another open file description can lock the directory now.
+bool verrouLibre(const std::string& dossier) {
+    const int fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY);
+    const bool libre = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return libre;
+}
+
+// Each save of a session makes the new file the one the next save compares with.
+TEST_F(Registre_, UneSessionSauveAutantQuElleVeut) {
+    ecrireFichier("part2.don", UN);
+    Registre r;
+    ListeCandidat l = prendreEtCharger(r);
+    EXPECT_FALSE(verrouLibre(d.chemin));
+    for (int i = 0; i < 3; ++i) {
+        l->cand.numero = 10 + i;
+        ASSERT_TRUE(sauverRegistre(r, l, 1)) << "save " << i;
+        EXPECT_EQ(lireFichier("part2.don"), "1\n" + std::to_string(10 + i) + UN.substr(3));
+        EXPECT_TRUE(registreInchange(r));
+    }
+    rendreRegistre(r);
+    EXPECT_TRUE(verrouLibre(d.chemin));
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    LibererListeCandidat(l);
+}
+
+// Changed behind the lock, after a first save: the next save leaves it.
+TEST_F(Registre_, UnChangementEntreDeuxSauvegardesEstGarde) {
+    ecrireFichier("part2.don", UN);
+    Registre r;
+    ListeCandidat l = prendreEtCharger(r);
+    ASSERT_TRUE(sauverRegistre(r, l, 1));
+    const struct {
+        const char* pourquoi;
+        void (*changer)();
+        std::string apres;
+    } cas[] = {
+        {"appended", [] { ecrireFichier("part2.don", lireFichier("part2.don") + "\n"); }, UN + "\n"},
+        {"replaced by a rename", [] {
+             ecrireFichier("autre", "0\n");
+             rename("autre", "part2.don");
+         }, "0\n"},
+        {"removed", [] { unlink("part2.don"); }, ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        ASSERT_TRUE(sauverRegistre(r, l, 1));  // the reference is the file this save leaves
+        c.changer();
+        EXPECT_FALSE(registreInchange(r));
+        EXPECT_FALSE(sauverRegistre(r, l, 1));
+        if (c.apres.empty()) EXPECT_FALSE(existe("part2.don"));
+        else EXPECT_EQ(lireFichier("part2.don"), c.apres);
+        EXPECT_FALSE(existe("part2.don.tmp"));
+        ecrireFichier("part2.don", UN);
+        FILE* f = nullptr;  // loaded again, as a session would start again
+        ASSERT_EQ(ouvrirRegistre(r, f), Lecture::ouvert);
+        fclose(f);
+    }
+    rendreRegistre(r);
+    LibererListeCandidat(l);
+}
+
+// No file when the session began: a file made since is another program's.
+TEST_F(Registre_, UnFichierApparuEstGarde) {
+    Registre r;
+    ASSERT_TRUE(prendreRegistre(r));
+    FILE* f = nullptr;
+    ASSERT_EQ(ouvrirRegistre(r, f), Lecture::absent);
+    ecrireFichier("part2.don", UN);
+    EXPECT_FALSE(sauverRegistre(r, nullptr, 0));
+    EXPECT_EQ(lireFichier("part2.don"), UN);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    rendreRegistre(r);
+}
+
+// Save alone takes the lock for its own length, and gives it back.
+TEST_F(Registre_, SaveSeulPrendEtRendLeVerrou) {
+    Save(nullptr, 0);
+    EXPECT_TRUE(verrouLibre(d.chemin));
+    const int fd = open(d.chemin.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EXIT(Save(nullptr, 1), ::testing::ExitedWithCode(255), "");
+    close(fd);
+    EXPECT_EQ(lireFichier("part2.don"), "0\n");
+}
+
+}  // namespace
