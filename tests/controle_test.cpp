@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
             std::nullopt, 255}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-// Refused before anything is read (more file types in fichiers_speciaux_test.cpp).
+// Refused before anything is read (more file types in types_de_fichier_test.cpp).
 TEST(PasseDeControleFichier, UnDossierALaPlaceDuFichierEstRefuse) {
     DossierTemporaire d;
     ASSERT_EQ(mkdir((d / "part2.don").c_str(), 0755), 0);

@@ -1,4 +1,4 @@
-// fichiers_speciaux_test.cpp - part2.don that is not a regular file.
+// types_de_fichier_test.cpp - part2.don that is not a regular file.
 //
 // Opening a FIFO for reading waits for a writer, a device may never end,
 // a socket cannot be opened at all: each program must say what part2.don
@@ -80,7 +80,7 @@ Resultat lancerBorne(const Programme& p, const std::string& dossier) {
     return lancer(l);
 }
 
-TEST(FichiersSpeciaux, RefusesSansAttendreNiEcrire) {
+TEST(TypesDeFichier, RefusesSansAttendreNiEcrire) {
     for (const Programme& p : PROGRAMMES) {
         for (const Type& t : TYPES) {
             for (const bool lien : {false, true}) {
@@ -107,7 +107,7 @@ TEST(FichiersSpeciaux, RefusesSansAttendreNiEcrire) {
 
 // Devices outside the directory, through a link: the usual ones are there
 // whoever runs the tests.
-TEST(FichiersSpeciaux, LienVersUnPeripherique) {
+TEST(TypesDeFichier, LienVersUnPeripherique) {
     for (const Programme& p : PROGRAMMES) {
         for (const char* peripherique : {"/dev/null", "/dev/zero", "/dev/tty"}) {
             SCOPED_TRACE(std::string(p.chemin) + " on " + peripherique);
@@ -124,7 +124,7 @@ TEST(FichiersSpeciaux, LienVersUnPeripherique) {
 
 // A link to nothing is a missing file, as before: tpart2 says it cannot
 // open it and ends with 0; candidatures starts from the empty register.
-TEST(FichiersSpeciaux, LienVersRien) {
+TEST(TypesDeFichier, LienVersRien) {
     DossierTemporaire d;
     ASSERT_EQ(symlink("absent", (d / "part2.don").c_str()), 0);
     const Resultat r = lancerBorne(PROGRAMMES[0], d.chemin);
