@@ -260,18 +260,6 @@ TEST(Session, unRegistreSeRemplitDepuisRien) {
     EXPECT_EQ(controle.sortie.find("non réécrit"), std::string::npos) << controle.sortie;
 }
 
-bool utf8Valide(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
 // Every text a clerk types, 18 to 22 bytes long with an accented letter at
 // the 19-byte boundary, goes into the file cut between two characters: the
 // file stays valid UTF-8 and reads back.

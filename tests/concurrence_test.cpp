@@ -176,22 +176,8 @@ const std::string& grosRegistre() {
 }
 
 // What a program makes of the big register when it runs alone.
-struct Seul {
-    std::string fichier;
-    std::string sortie;
-};
-
 Seul seul(const char* programme, const std::string& entree) {
-    DossierTemporaire d;
-    ecrireFichier(d / "part2.don", grosRegistre());
-    Lancement l;
-    l.programme = programme;
-    l.dossier = d.chemin;
-    l.entree = entree;
-    l.delaiSecondes = DELAI_ENFANT;
-    const Resultat r = lancer(l);
-    EXPECT_EQ(r.statut, 0) << r.sortie.substr(0, 200);
-    return {lireFichier(d / "part2.don"), r.sortie};
+    return seulSurRegistre(programme, grosRegistre(), entree, DELAI_ENFANT);
 }
 
 // An added choice, on candidates with one choice in Grenoble.
@@ -247,6 +233,20 @@ protected:
         for (Enfant* e : enfants) e->lireSortie = true;
         ASSERT_TRUE(suivreJusquA(enfants, sondage, [&] { return tousFinis(enfants); }));
     }
+    // Types `dialogue` into the session, closes its input and waits for its end.
+    void repondreEtFinir(Enfant& session, const std::string& dialogue) {
+        ecrire(session, dialogue);
+        fermerEntree(session);
+        finir({&session});
+    }
+    // A tpart2 started in `dossier` meets the holder: its first line, the
+    // message, 255.
+    void tpart2Refuse(const std::string& dossier) {
+        Enfant passe = lancerEnFond(TPART2, dossier);
+        finir({&passe});
+        EXPECT_EQ(passe.statut, 255);
+        EXPECT_EQ(passe.lu, std::string("avantouverture\n") + OCCUPE);
+    }
 };
 
 // tpart2 started while another tpart2 holds the register: it says so after
@@ -256,10 +256,7 @@ TEST_F(Concurrence, DeuxTpart2LeSecondRefuse) {
     const Seul attendu = seul(TPART2, "");
     Enfant premier = lancerEnFond(TPART2, d.chemin);
     attendreBloque(premier);
-    Enfant second = lancerEnFond(TPART2, d.chemin);
-    finir({&second});
-    EXPECT_EQ(second.lu, std::string("avantouverture\n") + OCCUPE);
-    EXPECT_EQ(second.statut, 255);
+    tpart2Refuse(d.chemin);
     EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
     finir({&premier});
     EXPECT_EQ(premier.statut, 0);
@@ -301,14 +298,9 @@ TEST_F(Concurrence, Tpart2PendantUneSession) {
     const Seul attendu = seul(CANDIDATURES, dialogue);
     Enfant session = lancerEnFond(CANDIDATURES, d.chemin);
     attendreMenu(session);
-    Enfant passe = lancerEnFond(TPART2, d.chemin);
-    finir({&passe});
-    EXPECT_EQ(passe.statut, 255);
-    EXPECT_EQ(passe.lu, std::string("avantouverture\n") + OCCUPE);
+    tpart2Refuse(d.chemin);
     EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
-    ecrire(session, dialogue);
-    fermerEntree(session);
-    finir({&session});
+    repondreEtFinir(session, dialogue);
     EXPECT_EQ(session.statut, 0);
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
 }
@@ -320,13 +312,8 @@ TEST_F(Concurrence, LeVerrouSuitLeLien) {
     ASSERT_EQ(symlink((d / "part2.don").c_str(), (ailleurs / "part2.don").c_str()), 0);
     Enfant session = lancerEnFond(CANDIDATURES, ailleurs.chemin);
     attendreMenu(session);
-    Enfant passe = lancerEnFond(TPART2, d.chemin);
-    finir({&passe});
-    EXPECT_EQ(passe.statut, 255);
-    EXPECT_EQ(passe.lu, std::string("avantouverture\n") + OCCUPE);
-    ecrire(session, ajout("Nom0000001", "Paris"));
-    fermerEntree(session);
-    finir({&session});
+    tpart2Refuse(d.chemin);
+    repondreEtFinir(session, ajout("Nom0000001", "Paris"));
     EXPECT_EQ(session.statut, 0);
     EXPECT_TRUE(estLien(ailleurs / "part2.don"));
     EXPECT_NE(lireFichier(d / "part2.don").find("Nom0000001\nPrénom 1\n12.50\t 14.00\t 9.70\t 15.00\n2\nParis\n"),
@@ -339,20 +326,14 @@ TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {
     Enfant premiere = lancerEnFond(CANDIDATURES, d.chemin);
     attendreMenu(premiere);
     Enfant seconde = lancerEnFond(CANDIDATURES, d.chemin);
-    ecrire(seconde, ajout("Nom0000002", "Nice"));
-    fermerEntree(seconde);
-    finir({&seconde});
+    repondreEtFinir(seconde, ajout("Nom0000002", "Nice"));
     EXPECT_EQ(seconde.statut, 255);
     EXPECT_EQ(seconde.lu, OCCUPE);
-    ecrire(premiere, ajout("Nom0000001", "Paris"));
-    fermerEntree(premiere);
-    finir({&premiere});
+    repondreEtFinir(premiere, ajout("Nom0000001", "Paris"));
     EXPECT_EQ(premiere.statut, 0);
 
     Enfant encore = lancerEnFond(CANDIDATURES, d.chemin);
-    ecrire(encore, ajout("Nom0000002", "Nice"));
-    fermerEntree(encore);
-    finir({&encore});
+    repondreEtFinir(encore, ajout("Nom0000002", "Nice"));
     EXPECT_EQ(encore.statut, 0);
     const std::string fichier = lireFichier(d / "part2.don");
     EXPECT_NE(fichier.find("Nom0000001\nPrénom 1\n12.50\t 14.00\t 9.70\t 15.00\n2\nParis\nDroit\n"),
@@ -422,9 +403,7 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
             Enfant session = lancerEnFond(CANDIDATURES, d.chemin);
             attendreMenu(session);
             intrusion.faire(d);
-            ecrire(session, ajout("Nom0000001", "Paris"));
-            fermerEntree(session);
-            finir({&session});
+            repondreEtFinir(session, ajout("Nom0000001", "Paris"));
             EXPECT_EQ(session.statut, 255);
             const std::string fin =
                 "part2.don a été modifié par un autre programme : la modification saisie n'est pas enregistrée\n";

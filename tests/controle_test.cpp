@@ -239,37 +239,30 @@ void attendreRefusIntact(const Resultat& r, const DossierTemporaire& d, const st
     EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
 }
 
-TEST(Sauvegarde, FichierEnLectureSeuleLaisseIntact) {
+// The file or its directory without the right the save needs.
+TEST(Sauvegarde, SansDroitDEcrireLaisseIntact) {
     UTILISATEUR_SANS_DROITS(utilisateur);
-    DossierTemporaire d;
-    ecrireFichier(d / "part2.don", TROIS);
-    chmod((d / "part2.don").c_str(), 0444);
-    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
-    attendreRefusIntact(r, d, REFUS);
-}
-
-TEST(Sauvegarde, DossierEnLectureSeuleLaisseIntact) {
-    UTILISATEUR_SANS_DROITS(utilisateur);
-    DossierTemporaire d;
-    ecrireFichier(d / "part2.don", TROIS);
-    chmod((d / "part2.don").c_str(), 0666);
-    chmod(d.chemin.c_str(), 0555);
-    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
-    chmod(d.chemin.c_str(), 0755);
-    attendreRefusIntact(r, d, REFUS);
-}
-
-// Not even readable: no lock can be taken on it, which changes nothing for
-// a run that cannot write there anyway.
-TEST(Sauvegarde, DossierSansLectureLaisseIntact) {
-    UTILISATEUR_SANS_DROITS(utilisateur);
-    DossierTemporaire d;
-    ecrireFichier(d / "part2.don", TROIS);
-    chmod((d / "part2.don").c_str(), 0666);
-    chmod(d.chemin.c_str(), 0111);
-    Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
-    chmod(d.chemin.c_str(), 0755);
-    attendreRefusIntact(r, d, REFUS);
+    const struct {
+        const char* pourquoi;
+        mode_t fichier;
+        mode_t dossier;  // 0: the directory as made
+    } cas[] = {
+        {"the file read-only", 0444, 0},
+        {"the directory read-only", 0666, 0555},
+        // Not even readable: no lock can be taken on it, which changes
+        // nothing for a run that cannot write there anyway.
+        {"the directory not readable", 0666, 0111},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", TROIS);
+        chmod((d / "part2.don").c_str(), c.fichier);
+        if (c.dossier != 0) chmod(d.chemin.c_str(), c.dossier);
+        Resultat r = lancer(commeUtilisateurOrdinaire(d.chemin, utilisateur));
+        if (c.dossier != 0) chmod(d.chemin.c_str(), 0755);
+        attendreRefusIntact(r, d, REFUS);
+    }
 }
 
 TEST(Sauvegarde, EchecDEcritureLaisseIntact) {

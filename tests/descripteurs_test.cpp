@@ -108,22 +108,10 @@ const std::string AJOUT = "1\n1\nNom0000001\nParis\nDroit\n";
 const std::string AJOUT_SUIVANT = "1\n1\nNom0000002\nNice\nDroit\n";
 
 // What a program gives with every descriptor as usual.
-struct Reference {
-    std::string sortie;
-    std::string fichier;
-};
+using Reference = Seul;
 
 Reference reference(const char* programme, const std::string& entree) {
-    DossierTemporaire d;
-    ecrireFichier(d / "part2.don", registre());
-    Lancement l;
-    l.programme = programme;
-    l.dossier = d.chemin;
-    l.entree = entree;
-    l.delaiSecondes = 60;
-    const Resultat r = lancer(l);
-    EXPECT_EQ(r.statut, 0);
-    return {r.sortie, lireFichier(d / "part2.don")};
+    return seulSurRegistre(programme, registre(), entree, 60);
 }
 
 const char LISTE_IMPOSSIBLE[] = "tpart2 : écriture de la liste impossible : ";

@@ -106,3 +106,6 @@ Dialogue avecEntree(const std::string& entree, const std::function<void()>& f);
 
 // A read stream over `octets`, for the loader.
 FILE* fluxSur(const std::string& octets);
+
+// Whether `s` is well-formed UTF-8 (shortest forms, no surrogates).
+bool utf8Valide(const std::string& s);

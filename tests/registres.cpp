@@ -64,7 +64,19 @@ Attendus candidatsDifficiles(size_t nombre) {
     return c;
 }
 
-namespace {
+Seul seulSurRegistre(const char* programme, const std::string& registre, const std::string& entree,
+                     unsigned delaiSecondes) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", registre);
+    Lancement l;
+    l.programme = programme;
+    l.dossier = d.chemin;
+    l.entree = entree;
+    l.delaiSecondes = delaiSecondes;
+    const Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0) << r.sortie.substr(0, 200);
+    return {lireFichier(d / "part2.don"), r.sortie};
+}
 
 Candidat candidat(int numero, const char* nom, const char* prenom, float m, float f, float a, float s) {
     Candidat c{};
@@ -86,8 +98,6 @@ Choix choix(const char* ville, const char* departement, int v1, int v2) {
     c.valeur2 = v2;
     return c;
 }
-
-}  // namespace
 
 ListeCandidat dupontZola::enMemoire() {
     Candidat dupont = candidat(1007, "Dupont", "Jean Marc", 15.25f, 11.5f, 13, 16.75f);

@@ -26,6 +26,18 @@ testing::AssertionResult memesOctets(const std::string& obtenus, const std::stri
 // Returns the path of the file that holds the bytes.
 std::string poserRegistre(const DossierTemporaire& d, const std::string& octets, bool lien);
 
+// What a program makes of a register when it runs alone: its output and
+// part2.don afterwards.
+struct Seul {
+    std::string fichier;
+    std::string sortie;
+};
+
+// Runs `programme` alone in a scratch directory on `registre`, reading
+// `entree`, bounded by `delaiSecondes`; its status must be 0.
+Seul seulSurRegistre(const char* programme, const std::string& registre, const std::string& entree,
+                     unsigned delaiSecondes);
+
 // Whether `chemin` is itself a symbolic link.
 bool estLien(const std::string& chemin);
 
@@ -40,6 +52,11 @@ using Attendus = std::vector<std::pair<std::string, int>>;
 // `nombre` candidates drawn from nomsDifficiles, numbered in file order;
 // many candidates a surname, so that stability shows.
 Attendus candidatsDifficiles(size_t nombre);
+
+// A candidate record with no choice, and a choice record, built field by
+// field (the texts must fit their fields).
+Candidat candidat(int numero, const char* nom, const char* prenom, float m, float f, float a, float s);
+Choix choix(const char* ville, const char* departement, int v1, int v2);
 
 // The small register of the menu's tests: Dupont (1007) with two choices,
 // Lille/Chimie and Lyon/Informatique, and Zola (1042) with none; and

@@ -184,19 +184,6 @@ const struct {
      std::string(18, 'a') + "\xe2"},
 };
 
-// Whether `s` is well-formed UTF-8 (shortest forms, no surrogates).
-bool utf8Valide(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
 TEST(Formulaires, unTexteLongEstCoupeEntreDeuxCaracteres) {
     for (const auto& cas : CAS_COUPE) {
         SCOPED_TRACE(cas.pourquoi);
@@ -229,27 +216,6 @@ ListeCandidat registreVide() { return nullptr; }
 using namespace dupontZola::listing;
 const std::string LISTE = REGISTRE;
 ListeCandidat registreDeDeux() { return dupontZola::enMemoire(); }
-
-Candidat candidat(int numero, const char* nom, const char* prenom, float m, float f, float a, float s) {
-    Candidat c{};
-    c.numero = numero;
-    strcpy(c.nom, nom);
-    strcpy(c.prenom, prenom);
-    c.moyMaths = m;
-    c.moyFrancais = f;
-    c.moyAnglais = a;
-    c.moySpecialite = s;
-    return c;
-}
-
-Choix choix(const char* ville, const char* departement, int v1, int v2) {
-    Choix c{};
-    strcpy(c.ville, ville);
-    strcpy(c.departement, departement);
-    c.valeur1 = v1;
-    c.valeur2 = v2;
-    return c;
-}
 
 // Dupont with his one choice, and Zola with none.
 ListeCandidat registreUnChoix() {
