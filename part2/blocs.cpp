@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "noeuds.h"
+#include "tri.h"
+
 namespace {
 
 // Where the reader stands, as a line of the file: at the end of input after
@@ -149,7 +152,7 @@ bool lireChoixEnTableau(Lecteur& l, Candidat& c, Faute& f) {
     }
     MaillonChoix** queue = &c.choix;
     for (int k = 0; k < c.nbChoix; ++k) {
-        *queue = CreerMaillonChoix(lus[k]);
+        *queue = creerNoeud(lus[k]);
         queue = &(*queue)->suiv;
     }
     return true;
@@ -168,14 +171,14 @@ bool lireChoixDe(Lecteur& l, Candidat& c, Faute& f) {
     for (int k = 0; k < c.nbChoix; ++k) {
         Choix ch{};
         if (!lireBlocChoix(l, ch, f)) {
-            LibererListeChoix(c.choix);
+            libererNoeuds(c.choix);
             c.choix = nullptr;
             return false;
         }
-        *queue = CreerMaillonChoix(ch);
+        *queue = creerNoeud(ch);
         queue = &(*queue)->suiv;
     }
-    c.choix = TrierListeChoix(c.choix);
+    c.choix = trierParFusion(c.choix);
     assert(nombreEgalALaListe(c));
     return true;
 }
@@ -204,7 +207,7 @@ ListeCandidat lireBlocs(Lecteur& l, int annonces, Faute& f, int& lus) {
             if (fin) f.defaut = Defaut::blocsManquants;
             break;
         }
-        *queue = CreerMaillonCandidat(c);
+        *queue = creerNoeud(c);
         queue = &(*queue)->suiv;
     }
     return tete;

@@ -11,6 +11,7 @@
 
 #include "memoire.h"
 #include "parallele.h"
+#include "parcours.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ void verserReserves(ReservesDeFil* r) {
     delete r;
 }
 
-MaillonCandidat* CreerMaillonCandidat(const Candidat& c) {
+MaillonCandidat* creerNoeud(const Candidat& c) {
     MaillonCandidat* m = allouer(reserveCandidats());
     if (m == nullptr) manqueDeMemoire();
     m->cand = c;
@@ -185,7 +186,7 @@ MaillonCandidat* CreerMaillonCandidat(const Candidat& c) {
     return m;
 }
 
-MaillonChoix* CreerMaillonChoix(const Choix& c) {
+MaillonChoix* creerNoeud(const Choix& c) {
     MaillonChoix* m = allouer(reserveChoix());
     if (m == nullptr) manqueDeMemoire();
     m->ch = c;
@@ -196,3 +197,23 @@ MaillonChoix* CreerMaillonChoix(const Choix& c) {
 void libererNoeud(MaillonCandidat* m) { liberer(reserveCandidats(), m); }
 
 void libererNoeud(MaillonChoix* m) { liberer(reserveChoix(), m); }
+
+void libererNoeuds(MaillonChoix* l) {
+    while (l != nullptr) {
+        MaillonChoix* suivant = l->suiv;
+        libererNoeud(l);
+        l = suivant;
+    }
+}
+
+void libererNoeuds(MaillonCandidat* l) {
+    Eclaireur e;
+    partir(e, l);
+    while (l != nullptr) {
+        avancer(e);
+        MaillonCandidat* suivant = l->suiv;
+        libererNoeuds(l->cand.choix);
+        libererNoeud(l);
+        l = suivant;
+    }
+}

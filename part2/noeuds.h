@@ -31,12 +31,23 @@ constexpr bool NOEUD_PAR_NOEUD = false;
 // - So a register just loaded lies in a few runs of consecutive nodes, one
 //   or two a block: the load-time sort (tri.h) finds a node from its place
 //   in file order through those runs.
-// CreerMaillonCandidat and CreerMaillonChoix (part2.h) make the nodes.
+
+// A new unlinked node holding `c`, from the calling thread's pools, for
+// callers that link it themselves (CreerMaillonCandidat and
+// CreerMaillonChoix of part2.h). When the heap is exhausted it ends the
+// process with "pb malloc", or throws as travaillerAvec says.
+MaillonCandidat* creerNoeud(const Candidat& c);
+MaillonChoix* creerNoeud(const Choix& c);
 
 // Gives node `m` back to its pool (the calling thread's); its links are
 // not followed.
 void libererNoeud(MaillonCandidat* m);
 void libererNoeud(MaillonChoix* m);
+// Gives every node of the list `l` back, and with a candidate every node
+// of its choices (LibererListeChoix and LibererListeCandidat of part2.h).
+// The handle is invalid afterwards.
+void libererNoeuds(MaillonChoix* l);
+void libererNoeuds(MaillonCandidat* l);
 
 // A thread's own node pools, for a thread that makes nodes while others do
 // (the pools are not shared between threads).

@@ -47,7 +47,7 @@ struct Partie {
 };
 
 void ajouter(Partie& p, const Candidat& c) {
-    *p.queue = CreerMaillonCandidat(c);
+    *p.queue = creerNoeud(c);
     p.queue = &(*p.queue)->suiv;
     ++p.blocs;
 }
@@ -127,7 +127,7 @@ void lirePartie(int fd, Partie& p) {
         try {
             lireBlocsDeLaPartie(l, p);
         } catch (const std::bad_alloc&) {
-            LibererListeChoix(p.enCours.choix);  // a list whole up to the node that failed
+            libererNoeuds(p.enCours.choix);  // a list whole up to the node that failed
             p.enCours.choix = nullptr;
             p.lue = false;
         }
@@ -175,7 +175,7 @@ bool lireEnParties(FILE* f, ListeCandidat& lus, int& annonces) {
     const bool accord = pret && partiesDAccord(parties, nombre);
     for (int k = 0; k < nombre; ++k) {
         verserReserves(parties[k].reserves);
-        if (!accord) LibererListeCandidat(parties[k].tete);
+        if (!accord) libererNoeuds(parties[k].tete);
     }
     if (!accord) return false;
     lus = nullptr;

@@ -12,8 +12,57 @@
 
 namespace {
 
-// The register's order: strcmp compares as unsigned bytes.
-bool nomAvant(const MaillonCandidat* a, const MaillonCandidat* b) { return strcmp(a->cand.nom, b->cand.nom) < 0; }
+// Merges two sorted lists; on equal keys the node of `a` goes first, which
+// keeps the sort stable when `a` holds the older nodes.
+template <class Maillon>
+Maillon* fusionner(Maillon* a, Maillon* b) {
+    Maillon* tete = nullptr;
+    Maillon** queue = &tete;
+    while (a != nullptr && b != nullptr) {
+        if (cleAvant(b, a)) {
+            *queue = b;
+            b = b->suiv;
+        } else {
+            *queue = a;
+            a = a->suiv;
+        }
+        queue = &(*queue)->suiv;
+    }
+    *queue = a != nullptr ? a : b;
+    return tete;
+}
+
+// Bottom-up merge sort: allocates nothing, cannot fail, no recursion.
+// Runs already in order are taken whole, so a sorted list costs one pass.
+//
+// Invariant: paliers[i] is empty or a sorted run, and every node in
+// paliers[i] came before every node in paliers[j] for j < i and before the
+// run in hand. Merging always puts the older run first.
+// Only paliers[0, hauteur) are ever looked at, so a short list, such as a
+// candidate's choices, costs no pass over all 64.
+template <class Maillon>
+Maillon* trier(Maillon* l) {
+    Maillon* paliers[64];
+    int hauteur = 0;
+    while (l != nullptr) {
+        Maillon* serie = l;
+        Maillon* dernier = l;
+        while (dernier->suiv != nullptr && !cleAvant(dernier->suiv, dernier)) dernier = dernier->suiv;
+        l = dernier->suiv;
+        dernier->suiv = nullptr;
+        int i = 0;
+        for (; i < hauteur && i < 63 && paliers[i] != nullptr; ++i) {
+            serie = fusionner(paliers[i], serie);
+            paliers[i] = nullptr;
+        }
+        if (i == hauteur && hauteur < 64) paliers[hauteur++] = nullptr;
+        paliers[i] = fusionner(paliers[i], serie);
+    }
+    Maillon* resultat = nullptr;
+    for (int i = 0; i < hauteur; ++i)
+        if (paliers[i] != nullptr) resultat = fusionner(paliers[i], resultat);
+    return resultat;
+}
 
 // A register sorted by its links lies in memory in file order, so every
 // merge of a list sort jumps across the whole heap and waits on memory. A
@@ -112,7 +161,7 @@ bool enDesordre(ListeCandidat l, size_t& nombre, size_t& troncons, uint32_t* com
     for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++nombre) {
         ++comptes[seauDe(m->cand.nom)];
         if (m->suiv != nullptr) {
-            if (enOrdre && nomAvant(m->suiv, m)) enOrdre = false;
+            if (enOrdre && cleAvant(m->suiv, m)) enOrdre = false;
             if (m->suiv != m + 1) ++troncons;
         } else {
             ++troncons;
@@ -180,7 +229,7 @@ void remplirOrdre(ListeCandidat l, Ordre& o) {
 // Where the keys do not serve: sorts `l` by its links unless it is in order
 // already, then fills `ordre`, when asked for, by walking it.
 ListeCandidat trierParLesLiens(ListeCandidat l, bool enOrdre, Ordre* ordre) {
-    if (!enOrdre) l = TrierListeCandidat(l);
+    if (!enOrdre) l = trierParFusion(l);
     if (ordre != nullptr) remplirOrdre(l, *ordre);
     return l;
 }
@@ -303,3 +352,8 @@ ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {
     return tete;
 }
 
+ListeCandidat trierParFusion(ListeCandidat l) { return trier(l); }
+
+ListeChoix trierParFusion(ListeChoix l) { return trier(l); }
+
+ListeCandidat fusionnerRegistres(ListeCandidat a, ListeCandidat b) { return fusionner(a, b); }

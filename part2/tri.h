@@ -1,10 +1,30 @@
-// tri.h - the sort of a register the loader has just built: by keys in
-// buckets on several threads, giving its nodes in list order as an array.
+// tri.h - the register's order and its sorts: by the links, and for a register
+// the loader has just built, by keys in buckets on several threads, giving
+// its nodes in list order as an array.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "part2.h"
+
+// The register's order, which every sort and insertion keeps: surnames, and
+// departments, compared as unsigned bytes (as strcmp compares).
+inline bool cleAvant(const MaillonCandidat* a, const MaillonCandidat* b) {
+    return strcmp(a->cand.nom, b->cand.nom) < 0;
+}
+inline bool cleAvant(const MaillonChoix* a, const MaillonChoix* b) {
+    return strcmp(a->ch.departement, b->ch.departement) < 0;
+}
+
+// Stable sort of a list by its links, in that order: a bottom-up merge
+// sort that allocates nothing and cannot fail. Consumes `l`; returns the
+// head. (TrierListeCandidat and TrierListeChoix of part2.h.)
+ListeCandidat trierParFusion(ListeCandidat l);
+ListeChoix trierParFusion(ListeChoix l);
+// Stable merge of two registers in that order, the nodes of `a` first on
+// equal surnames. Consumes both; returns the head.
+ListeCandidat fusionnerRegistres(ListeCandidat a, ListeCandidat b);
 
 // The nodes of a register in list order, as an array: the loader makes it
 // while it sorts, so that a walk can be cut into slices that several
@@ -17,7 +37,7 @@ struct Ordre {
 // Frees the array (not the nodes); `o` is empty afterwards.
 void libererOrdre(Ordre& o);
 
-// Sorts a register that the loader has just built, as TrierListeCandidat
+// Sorts a register that the loader has just built, as trierParFusion
 // does, and returns the head. When `ordre` is given, fills it with the
 // sorted nodes (it stays empty when there is no memory for it); otherwise
 // moves the records between the nodes so that memory order is list order,
