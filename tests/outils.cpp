@@ -71,14 +71,24 @@ DansDossier::~DansDossier() {
     }
 }
 
-DossierTemporaire::DossierTemporaire() {
+namespace {
+
+// A new directory under TMPDIR (or /tmp), its name `prefixe` and six
+// random characters, given `mode`.
+std::string nouveauDossier(const char* prefixe, mode_t mode) {
     const char* base = getenv("TMPDIR");
-    std::string modele = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/part2-XXXXXX";
+    std::string modele = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/" + prefixe + "XXXXXX";
     std::vector<char> tampon(modele.begin(), modele.end());
     tampon.push_back('\0');
     if (mkdtemp(tampon.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    chemin = tampon.data();
-    chmod(chemin.c_str(), 0777);  // reachable by a test that drops its rights
+    chmod(tampon.data(), mode);
+    return tampon.data();
+}
+
+}  // namespace
+
+DossierTemporaire::DossierTemporaire() {
+    chemin = nouveauDossier("part2-", 0777);  // reachable by a test that drops its rights
 }
 
 DossierTemporaire::~DossierTemporaire() {
@@ -147,15 +157,7 @@ struct CopiesAccessibles {
     const std::string& copie(const std::string& programme) {
         auto trouve = copies.find(programme);
         if (trouve != copies.end()) return trouve->second;
-        if (dossier.empty()) {
-            const char* base = getenv("TMPDIR");
-            std::string modele = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/part2-bin-XXXXXX";
-            std::vector<char> tampon(modele.begin(), modele.end());
-            tampon.push_back('\0');
-            if (mkdtemp(tampon.data()) == nullptr) throw std::runtime_error("mkdtemp");
-            dossier = tampon.data();
-            chmod(dossier.c_str(), 0755);
-        }
+        if (dossier.empty()) dossier = nouveauDossier("part2-bin-", 0755);
         const std::string cible = dossier + "/" + programme.substr(programme.rfind('/') + 1);
         ecrireFichier(cible, lireFichier(programme));
         chmod(cible.c_str(), 0755);
