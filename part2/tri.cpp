@@ -1,5 +1,6 @@
-// tri.cpp - the load-time sort: keys of the surnames in buckets, sorted side
-// by side, then the nodes relinked or their records moved into that order.
+// tri.cpp - the sorts: the stable merge sort of a list by its links, and the
+// load-time sort: keys of the surnames in buckets, sorted side by side, then
+// the nodes relinked or their records moved into that order.
 #include "tri.h"
 
 #include <algorithm>
