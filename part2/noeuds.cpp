@@ -11,7 +11,7 @@
 
 #include "memoire.h"
 #include "parallele.h"
-#include "parcours.h"
+#include "eclaireur.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // parcours.h - walking a register in list order without waiting on memory:
-// the scout that asks for nodes ahead, the walks of the writer and of the
-// check pass, and the walks in slices on several threads.
+// the walks of the writer and of the check pass, and the walks in slices on
+// several threads (the scout by the links is in eclaireur.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "part2.h"
+#include "eclaireur.h"
 #include "precharger.h"
 #include "tampon.h"
 #include "tri.h"
@@ -34,37 +35,6 @@ bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier);
 // the register for its own length, as Save.
 void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre = nullptr,
                       Registre* registre = nullptr);
-
-// What a walk will read of node `m`: its choices, which usually lie side by
-// side in list order (the loader's promise, blocs.h). Reads `m` itself, so
-// `m` should have been asked for a little before.
-inline void prechargerNoeud(const MaillonCandidat* m) {
-    if (m->cand.choix != nullptr) {
-        const int nombre = m->cand.nbChoix < 1 ? 1 : m->cand.nbChoix > 8 ? 8 : m->cand.nbChoix;
-        precharger(reinterpret_cast<uintptr_t>(m->cand.choix), static_cast<uintptr_t>(nombre) * sizeof(MaillonChoix));
-    }
-}
-
-// A scout that goes AVANCE nodes ahead of a walk over a register and asks
-// for what those nodes hold. The nodes lie wherever the file and the sort
-// put them, so without it each step would wait for memory; with it the
-// waits overlap. Hints only: they change nothing and cannot fault. (A walk
-// through an Ordre does better: see prechargerOrdre.)
-struct Eclaireur {
-    static constexpr int AVANCE = 16;
-    const MaillonCandidat* devant = nullptr;
-};
-
-inline void avancer(Eclaireur& e) {
-    if (e.devant == nullptr) return;
-    prechargerNoeud(e.devant);
-    e.devant = e.devant->suiv;
-}
-
-inline void partir(Eclaireur& e, const MaillonCandidat* l) {
-    e.devant = l;
-    for (int i = 0; i < Eclaireur::AVANCE; ++i) avancer(e);
-}
 
 // The same for a walk through an Ordre, at step `i`: the node 16 steps
 // ahead, and the choices of the one 8 steps ahead, whose node the step
