@@ -32,7 +32,7 @@ struct Cas {
     Sortie sortie;
     bool entreeFermee;
     bool erreursFermees;
-    std::string entree;
+    const char* entree;  // the answers typed
 };
 
 struct Issue {
@@ -104,8 +104,8 @@ const std::string& registre() {
     return r;
 }
 
-const std::string AJOUT = "1\n1\nNom0000001\nParis\nDroit\n";
-const std::string AJOUT_SUIVANT = "1\n1\nNom0000002\nNice\nDroit\n";
+const char AJOUT[] = "1\n1\nNom0000001\nParis\nDroit\n";
+const char AJOUT_ET_SUIVANT[] = "1\n1\nNom0000001\nParis\nDroit\n" "1\n1\nNom0000002\nNice\nDroit\n";
 
 // What a program gives with every descriptor as usual.
 using Reference = Seul;
@@ -146,7 +146,7 @@ TEST(Descripteurs, FermesOuSortieEnEchec) {
           true, ""}, "", 255},
         // The session ends after the dialogue it could not show: its change is saved, not the next one.
         {{"candidatures on a full disk, two dialogues", CANDIDATURES, Sortie::pleine, false, false,
-          AJOUT + AJOUT_SUIVANT}, std::string(DIALOGUE_IMPOSSIBLE) + "No space left on device\n", 255},
+          AJOUT_ET_SUIVANT}, std::string(DIALOGUE_IMPOSSIBLE) + "No space left on device\n", 255},
     };
     for (const auto& ligne : table) {
         const Cas& c = ligne.cas;

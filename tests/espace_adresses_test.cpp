@@ -14,6 +14,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SOUS_SANITISEUR = true;
+#else
+constexpr bool SOUS_SANITISEUR = false;
+#endif
+
 Resultat lancerSous(const std::string& dossier, const std::string& registre, long limite, bool unSeulFil) {
     ecrireFichier(dossier + "/part2.don", registre);
     Lancement l;
@@ -26,9 +32,8 @@ Resultat lancerSous(const std::string& dossier, const std::string& registre, lon
 }
 
 TEST(EspaceDAdresses, OuUnFilPasseTousPassent) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve terabytes of address space: no limit can be set under them";
-#else
+    if (SOUS_SANITISEUR)
+        GTEST_SKIP() << "the sanitizers reserve terabytes of address space: no limit can be set under them";
     const std::string registre = registreEnDesordre(40000, 2);  // about 4.5 MB: read in parts
     DossierTemporaire d;
     const Resultat libre = lancerSous(d.chemin, registre, -1, true);
@@ -52,7 +57,6 @@ TEST(EspaceDAdresses, OuUnFilPasseTousPassent) {
     EXPECT_TRUE(memesOctets(r.sortie, libre.sortie));
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu));
     EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
-#endif
 }
 
 }  // namespace
