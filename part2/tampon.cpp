@@ -1,12 +1,10 @@
-// tampon.cpp - the writer of bytes: its flushes, and "%.2f" byte for byte
-// as printf gives it.
+// tampon.cpp - the writer of bytes: its flushes and checked writes, and
+// the "%.2f" of the values left to printf.
 #include "tampon.h"
 
 #include <cerrno>
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -63,31 +61,6 @@ void ecrireMoyenne(Tampon& t, float v) {
     t.taille += formaterMoyenne(t.octets + t.taille, v);
 }
 
-// "%.2f" prints the exact binary value rounded to hundredths, ties to even.
-// A float is m * 2^e with m < 2^24, so v * 100 = 25m * 2^(e+2) with
-// 25m < 2^29: exact as a double. Adding and taking away 2^52 then rounds it
-// to an integer, to nearest with ties to even, as printf rounds. Values of
-// 10^7 and more, infinities and NaN go to printf itself.
-size_t formaterMoyenne(char* sortie, float v) {
-    if (!(std::fabs(v) < 1e7f))
-        return static_cast<size_t>(snprintf(sortie, 64, "%.2f", static_cast<double>(v)));
-    constexpr double DEUX_52 = 4503599627370496.0;
-    const double cent = std::fabs(static_cast<double>(v)) * 100.0;
-    const uint64_t centiemes = static_cast<uint64_t>((cent + DEUX_52) - DEUX_52);
-    char* s = sortie;
-    if (std::signbit(v)) *s++ = '-';  // printf keeps the sign of -0 and of negatives rounding to 0
-    const uint64_t entier = centiemes / 100;
-    const unsigned reste = static_cast<unsigned>(centiemes % 100);
-    if (entier < 10) {
-        *s++ = static_cast<char>('0' + entier);
-    } else if (entier < 100) {
-        *s++ = static_cast<char>('0' + entier / 10);
-        *s++ = static_cast<char>('0' + entier % 10);
-    } else {
-        s = std::to_chars(s, s + 16, entier).ptr;
-    }
-    *s++ = '.';
-    *s++ = static_cast<char>('0' + reste / 10);
-    *s++ = static_cast<char>('0' + reste % 10);
-    return static_cast<size_t>(s - sortie);
+size_t formaterMoyenneParPrintf(char* sortie, float v) {
+    return static_cast<size_t>(snprintf(sortie, PLACE_MOYENNE, "%.2f", static_cast<double>(v)));
 }

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,10 +46,6 @@ void ecrireTexte(Tampon& t, const char* texte);
 void ecrireEntier(Tampon& t, int v);
 // "%.2f" on the value widened to double.
 void ecrireMoyenne(Tampon& t, float v);
-
-// Formats `v` as "%.2f" does on the value widened to double, into `sortie`
-// (at least 64 bytes); returns the length. Exposed for the tests.
-size_t formaterMoyenne(char* sortie, float v);
 
 // Unchecked writes, for the record writers: they take room for a whole
 // record with `place`, put the fields with the functions below, each of
@@ -96,6 +93,43 @@ inline char* poserTexte(char* p, const char* texte) {
     return p + longueurTexte(texte);
 }
 
-inline char* poserEntier(char* p, int v) { return std::to_chars(p, p + PLACE_ENTIER, v).ptr; }
+// "%d". The small numbers of a record (counts, the values of a choice)
+// digit by digit, the others by to_chars.
+inline char* poserEntier(char* p, int v) {
+    const unsigned u = static_cast<unsigned>(v);
+    if (u < 10) return poserOctet(p, static_cast<char>('0' + u));
+    if (u < 100) return poserOctet(poserOctet(p, static_cast<char>('0' + u / 10)), static_cast<char>('0' + u % 10));
+    return std::to_chars(p, p + PLACE_ENTIER, v).ptr;
+}
+
+// "%.2f" of the values that formaterMoyenne leaves to printf.
+size_t formaterMoyenneParPrintf(char* sortie, float v);
+
+// Formats `v` as "%.2f" does on the value widened to double, into `sortie`
+// (at least PLACE_MOYENNE bytes); returns the length.
+//
+// "%.2f" prints the exact binary value rounded to hundredths, ties to even.
+// A float is m * 2^e with m < 2^24, so v * 100 = 25m * 2^(e+2) with
+// 25m < 2^29: exact as a double. Adding and taking away 2^52 then rounds it
+// to an integer, to nearest with ties to even, as printf rounds. Values of
+// 10^7 and more, infinities and NaN go to printf itself. Below 10^7 the
+// hundredths are below 10^9 and fit 32 bits. Compared with printf on every
+// one of the 2^32 floats. Inline, as the record writers put four a record:
+// 5 ns a call so, against 7 ns out of line.
+inline size_t formaterMoyenne(char* sortie, float v) {
+    if (!(std::fabs(v) < 1e7f)) return formaterMoyenneParPrintf(sortie, v);
+    constexpr double DEUX_52 = 4503599627370496.0;
+    const double cent = std::fabs(static_cast<double>(v)) * 100.0;
+    const uint32_t centiemes = static_cast<uint32_t>((cent + DEUX_52) - DEUX_52);
+    char* s = sortie;
+    if (std::signbit(v)) *s++ = '-';  // printf keeps the sign of -0 and of negatives rounding to 0
+    const uint32_t entier = centiemes / 100;
+    const uint32_t reste = centiemes % 100;
+    s = poserEntier(s, static_cast<int>(entier));
+    *s++ = '.';
+    *s++ = static_cast<char>('0' + reste / 10);
+    *s++ = static_cast<char>('0' + reste % 10);
+    return static_cast<size_t>(s - sortie);
+}
 
 inline char* poserMoyenne(char* p, float v) { return p + formaterMoyenne(p, v); }

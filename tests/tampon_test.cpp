@@ -65,7 +65,11 @@ TEST(Moyenne, ArrondiCommePrintfSurDesMotifsAuHasard) {
 TEST(Moyenne, CommePrintfAuxFrontieres) {
     const float cas[] = {0.125f, 0.375f, 0.005f, 0.015f, 19.995f, 2.675f, 1.005f, 0.0f, -0.0f,
                          -0.001f, -0.005f, -0.125f, 20.0f, 1e-45f, 1.17549435e-38f, 9999999.0f,
-                         1e7f, 16777216.0f, 3.40282347e38f, INFINITY, -INFINITY, NAN};
+                         1e7f, 16777216.0f, 3.40282347e38f, INFINITY, -INFINITY, NAN,
+                         // ties to even with a large whole part, halves about 2^23, -9999999
+                         // (the edge of the path without printf, negative), a NaN with its sign set
+                         0.625f, 0.875f, 1048575.125f, 2097151.875f, 8388607.5f, 8388608.5f,
+                         -9999999.0f, -NAN};
     for (float v : cas) {
         for (float w : {std::nextafter(v, -INFINITY), v, std::nextafter(v, INFINITY)})
             EXPECT_EQ(formater(w), selonPrintf(w)) << "bits of " << v;
@@ -102,7 +106,7 @@ TEST(Tampon, TextesEtEntiersCommePrintf) {
         EXPECT_EQ(std::string(sortie, fin), std::string(n, 'a'));
         EXPECT_EQ(longueurTexte(champ), n);
     }
-    for (int v : {0, -1, 7, 10, -2147483647 - 1, 2147483647, 1000000}) {
+    for (int v : {0, -1, 7, 9, 10, 99, 100, -9, -10, -99, -100, -2147483647 - 1, 2147483647, 1000000}) {
         char sortie[PLACE_ENTIER], attendu[16];
         snprintf(attendu, sizeof attendu, "%d", v);
         EXPECT_EQ(std::string(sortie, poserEntier(sortie, v)), attendu);
