@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "part2/enregistrements.h"
 #include "part2/fichier.h"
 #include "part2/parcours.h"
 #include "part2/part2.h"
@@ -179,6 +180,24 @@ void BM_AfficherEtSauver(benchmark::State& etat) {
     finir(etat, nombre);
 }
 
+// The listing and the file formatted together, node by node, both to
+// /dev/null: ecrireNoeudDeuxFois alone, without the threads or the disk.
+void BM_DeuxFois(benchmark::State& etat) {
+    const long nombre = etat.range(0);
+    ListeCandidat l = charger(registre(nombre));
+    const int nul = open("/dev/null", O_WRONLY);
+    Tampon console, fichier;
+    console.fd = fichier.fd = nul;
+    for (auto _ : etat) {
+        for (const MaillonCandidat* m = l; m != nullptr; m = m->suiv) ecrireNoeudDeuxFois(console, fichier, m);
+        viderTampon(console);
+        viderTampon(fichier);
+    }
+    close(nul);
+    LibererListeCandidat(l);
+    finir(etat, nombre);
+}
+
 // One "%.2f" of an average.
 void BM_FormaterMoyenne(benchmark::State& etat) {
     char sortie[64];
@@ -198,6 +217,7 @@ BENCHMARK(BM_Listing)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::
 BENCHMARK(BM_Ecriture)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AfficherEtSauver)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeuxFois)->Arg(10000)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormaterMoyenne);
 
 BENCHMARK_MAIN();

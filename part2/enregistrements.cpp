@@ -3,6 +3,7 @@
 #include "enregistrements.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -78,73 +79,100 @@ void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m) {
 }
 
 // ---------------------------------------------------------------- both
-
+//
 // The listing's bytes are the file's but for the separators (see the
-// header), so they are copied from the file's: the same layouts as
-// ecrireCandidatListing and ecrireChoixListing, which the tests of the
-// check pass compare with AffListeCandidat.
+// header), so each field is formatted once and put into both forms: the
+// same layouts as ecrireCandidatListing and ecrireChoixListing, which the
+// tests of the check pass compare with AffListeCandidat. A text is copied
+// from its record, a number from where it was formatted, in moves of a
+// fixed size rather than a call that copies its exact length: a field's
+// room (tampon.h) covers the bytes past it, which the next field overwrites.
+
+namespace {
+
+// The fixed move of a number: a "%d" is at most 11 bytes, and most "%.2f".
+constexpr size_t COPIE_COURTE = 16;
+static_assert(COPIE_COURTE <= PLACE_ENTIER && COPIE_COURTE <= PLACE_MOYENNE);
+
+// Where the two forms of a record are being put.
+struct DeuxFormes {
+    char* fichier;
+    char* console;
+};
+
+void poserOctetDeuxFois(DeuxFormes& d, char c) {
+    d.fichier = poserOctet(d.fichier, c);
+    d.console = poserOctet(d.console, c);
+}
+
+void poserTexteDeuxFois(DeuxFormes& d, const char* texte) {
+    const size_t n = longueurTexte(texte);
+    memcpy(d.fichier, texte, TAILLE_TEXTE);
+    memcpy(d.console, texte, TAILLE_TEXTE);
+    d.fichier += n;
+    d.console += n;
+}
+
+// A "%d" formatted into the file, then copied to the listing.
+void poserEntierDeuxFois(DeuxFormes& d, int v) {
+    char* const debut = d.fichier;
+    d.fichier = poserEntier(debut, v);
+    memcpy(d.console, debut, COPIE_COURTE);
+    d.console += d.fichier - debut;
+}
+
+// A "%.2f" likewise: most take a few bytes, a huge value up to PLACE_MOYENNE.
+void poserMoyenneDeuxFois(DeuxFormes& d, float v) {
+    char* const debut = d.fichier;
+    d.fichier = poserMoyenne(debut, v);
+    const size_t n = static_cast<size_t>(d.fichier - debut);
+    if (n <= COPIE_COURTE) memcpy(d.console, debut, COPIE_COURTE);
+    else memcpy(d.console, debut, n);
+    d.console += n;
+}
+
+}  // namespace
+
 void ecrireNoeudDeuxFois(Tampon& console, Tampon& fichier, const MaillonCandidat* m) {
     const Candidat& c = m->cand;
-    char* const f0 = place(fichier, PLACE_CANDIDAT);
-    char* f = poserOctet(poserEntier(f0, c.numero), '\n');
-    f = poserOctet(poserTexte(f, c.nom), '\n');
-    f = poserOctet(poserTexte(f, c.prenom), '\n');
-    char* moyennes[5];  // where each average starts, then the end of the last
-    moyennes[0] = f;
-    f = poserSeparateur(poserMoyenne(f, c.moyMaths));
-    moyennes[1] = f;
-    f = poserSeparateur(poserMoyenne(f, c.moyFrancais));
-    moyennes[2] = f;
-    f = poserSeparateur(poserMoyenne(f, c.moyAnglais));
-    moyennes[3] = f;
-    f = poserMoyenne(f, c.moySpecialite);
-    moyennes[4] = f;
-    f = poserOctet(f, '\n');
-    f = poserOctet(poserEntier(f, c.nbChoix), '\n');
-    conclure(fichier, f);
-
-    char* l = place(console, PLACE_CANDIDAT + LONGUEUR_SANS_CHOIX);
-    const size_t tete = static_cast<size_t>(moyennes[0] - f0);
-    memcpy(l, f0, tete);
-    l += tete;
-    for (int i = 0; i < 3; ++i) {
-        const size_t n = static_cast<size_t>(moyennes[i + 1] - moyennes[i]) - 1;  // without the space
-        memcpy(l, moyennes[i], n);
-        l += n;
+    DeuxFormes d{place(fichier, PLACE_CANDIDAT), place(console, PLACE_CANDIDAT + LONGUEUR_SANS_CHOIX)};
+    poserEntierDeuxFois(d, c.numero);
+    poserOctetDeuxFois(d, '\n');
+    poserTexteDeuxFois(d, c.nom);
+    poserOctetDeuxFois(d, '\n');
+    poserTexteDeuxFois(d, c.prenom);
+    poserOctetDeuxFois(d, '\n');
+    for (float moyenne : {c.moyMaths, c.moyFrancais, c.moyAnglais}) {
+        poserMoyenneDeuxFois(d, moyenne);
+        poserOctetDeuxFois(d, '\t');
+        d.fichier = poserOctet(d.fichier, ' ');
     }
-    const size_t reste = static_cast<size_t>(f - moyennes[3]);
-    memcpy(l, moyennes[3], reste);
-    l += reste;
+    poserMoyenneDeuxFois(d, c.moySpecialite);
+    poserOctetDeuxFois(d, '\n');
+    poserEntierDeuxFois(d, c.nbChoix);
+    poserOctetDeuxFois(d, '\n');
     if (c.choix == nullptr) {
-        memcpy(l, SANS_CHOIX, LONGUEUR_SANS_CHOIX);
-        l += LONGUEUR_SANS_CHOIX;
+        memcpy(d.console, SANS_CHOIX, LONGUEUR_SANS_CHOIX);
+        d.console += LONGUEUR_SANS_CHOIX;
     }
-    conclure(console, l);
+    conclure(fichier, d.fichier);
+    conclure(console, d.console);
 
     for (const MaillonChoix* ch = c.choix; ch != nullptr; ch = ch->suiv) {
-        char* const g0 = place(fichier, PLACE_CHOIX);
-        char* fins[4];  // the line end of each field
-        char* g = poserTexte(g0, ch->ch.ville);
-        fins[0] = g;
-        g = poserTexte(poserOctet(g, '\n'), ch->ch.departement);
-        fins[1] = g;
-        g = poserEntier(poserOctet(g, '\n'), ch->ch.valeur1);
-        fins[2] = g;
-        g = poserEntier(poserOctet(g, '\n'), ch->ch.valeur2);
-        fins[3] = g;
-        g = poserOctet(g, '\n');
-        conclure(fichier, g);
-
-        char* k = place(console, PLACE_CHOIX);
-        const char* depuis = g0;
-        for (char* fin : fins) {
-            const size_t n = static_cast<size_t>(fin - depuis);
-            memcpy(k, depuis, n);
-            k += n;
-            *k++ = ' ';
-            *k++ = '\n';
-            depuis = fin + 1;
-        }
-        conclure(console, k);
+        d = DeuxFormes{place(fichier, PLACE_CHOIX), place(console, PLACE_CHOIX)};
+        poserTexteDeuxFois(d, ch->ch.ville);
+        d.console = poserOctet(d.console, ' ');
+        poserOctetDeuxFois(d, '\n');
+        poserTexteDeuxFois(d, ch->ch.departement);
+        d.console = poserOctet(d.console, ' ');
+        poserOctetDeuxFois(d, '\n');
+        poserEntierDeuxFois(d, ch->ch.valeur1);
+        d.console = poserOctet(d.console, ' ');
+        poserOctetDeuxFois(d, '\n');
+        poserEntierDeuxFois(d, ch->ch.valeur2);
+        d.console = poserOctet(d.console, ' ');
+        poserOctetDeuxFois(d, '\n');
+        conclure(fichier, d.fichier);
+        conclure(console, d.console);
     }
 }

@@ -64,8 +64,10 @@ inline void conclure(Tampon& t, char* fin) {
 }
 
 // Room that the functions below may use: a text field, a "%d", a "%.2f".
+// A "%d" takes at most 11 bytes; its room is 16, so that the record
+// writers can move one in a single 16-byte copy.
 constexpr size_t PLACE_TEXTE = TAILLE_TEXTE;
-constexpr size_t PLACE_ENTIER = 12;
+constexpr size_t PLACE_ENTIER = 16;
 constexpr size_t PLACE_MOYENNE = 64;
 
 // Length of a text field: the bytes before its zero byte, at most 19.
