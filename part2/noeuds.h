@@ -62,3 +62,8 @@ void travaillerAvec(ReservesDeFil* r);
 // Once no thread works with `r` any more: its nodes and blocks join the
 // shared pools, where they are freed as any other; `r` is freed.
 void verserReserves(ReservesDeFil* r);
+// Gives back to the system the pages of the calling thread's pools that no
+// node uses yet (a thread's own pools give theirs back as they are
+// poured): a loader calls it once it has made a register's nodes, so that
+// the register holds the memory of its nodes and little more.
+void rendrePlaceLibre();
