@@ -7,7 +7,6 @@
 #include <cassert>
 #include <condition_variable>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -67,22 +66,7 @@ struct Ecriture {
     bool ecrivainPresent = false; // a thread is writing out slices
     bool erreurConsole = false;   // carried from slot to slot, as one buffer would
     bool erreurFichier = false;
-    off_t ecrits = 0;             // bytes of the file written out by whole slots
-    off_t envoyes = 0;            // up to there, their writing to disk has been started
 };
-
-// The disk starts on what is written while the walk goes on: the fsync at
-// the end then waits for the last few megabytes only, not the whole file.
-// A hint: when it fails, the fsync does all the work, as without it.
-constexpr off_t ENVOI_DISQUE = off_t{8} << 20;
-
-void envoyerAuDisque(Ecriture& e, int fd) {
-    if (e.ecrits - e.envoyes < ENVOI_DISQUE) return;
-    // To the end of the file: the bytes of a slice that flushed on its own
-    // are not counted in `ecrits`, but go with the next ones.
-    (void)sync_file_range(fd, e.envoyes, 0, SYNC_FILE_RANGE_WRITE);
-    e.envoyes = e.ecrits;
-}
 
 // Node `m` into the outputs of the walk: the listing, the file, or both.
 void ecrireNoeud(const Ecriture& e, Tranche& t, const MaillonCandidat* m) {
@@ -126,9 +110,7 @@ void ecrireTranche(Ecriture& e, size_t s, Tranche& t) {
     const size_t fin = std::min((s + 1) * TRANCHE, e.ordre.nombre);
     for (size_t i = t.reprise; i < fin; ++i) ecrireNoeud(e, t, e.ordre.noeuds[i]);
     e.erreurConsole = !viderTampon(t.console);
-    e.ecrits += static_cast<off_t>(t.fichier.taille);
     e.erreurFichier = !viderTampon(t.fichier);
-    if (e.fichier) envoyerAuDisque(e, t.fichier.fd);
 }
 
 void traiterTranche(Ecriture& e, size_t s) {

@@ -5,6 +5,10 @@
 //   write, fchmod, fsync, close, rename   fails with EIO (close still closes)
 //   write-court                           every write takes half the bytes offered
 //   write-eintr                           the first write is interrupted (EINTR)
+//   fdatasync                             a flush while the file is written fails
+//                                         with EIO, once, as the kernel reports a
+//                                         failed write-back; writes are slowed so
+//                                         that the flush comes before the end
 // When the misbehaviour happens, one line on standard error says so.
 #include <cerrno>
 #include <cstdarg>
@@ -14,6 +18,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +93,10 @@ ssize_t write(int fd, const void* octets, size_t n) {
             errno = EINTR;
             return -1;
         }
+        if (strcmp(mode(), "fdatasync") == 0) {
+            const timespec pause{0, 1000000};  // 1 ms: the flushing thread looks every 2 ms
+            nanosleep(&pause, nullptr);
+        }
         if (strcmp(mode(), "write-court") == 0 && n > 1) {
             if (!faite) dire("write-court");
             faite = true;
@@ -105,6 +114,11 @@ int fchmod(int fd, mode_t droits) {
 int fsync(int fd) {
     if (fd == fdTemporaire && echouer("fsync")) return -1;
     return suivant<int (*)(int)>("fsync")(fd);
+}
+
+int fdatasync(int fd) {
+    if (fd == fdTemporaire && echouer("fdatasync")) return -1;
+    return suivant<int (*)(int)>("fdatasync")(fd);
 }
 
 int close(int fd) {
