@@ -113,6 +113,27 @@ void ecrireTranche(Ecriture& e, size_t s, Tranche& t) {
     e.erreurFichier = !viderTampon(t.fichier);
 }
 
+// Writes out slices [debut, fin), all formatted, in order. The file bytes
+// of those that fit their slot whole go out together, in one call; a slice
+// that did not fit is finished by ecrireTranche once those before it are out.
+void ecrireTranchesFaites(Ecriture& e, size_t debut, size_t fin) {
+    Tampon* fichiers[2 * PROCESSEURS_MAX];  // one slot a slice at most
+    size_t n = 0;
+    for (size_t s = debut; s < fin; ++s) {
+        Tranche& t = e.anneau[s % e.tailleAnneau];
+        if (t.reprise < std::min((s + 1) * TRANCHE, e.ordre.nombre)) {
+            e.erreurFichier = !viderEnsemble(fichiers, n, e.erreurFichier);
+            n = 0;
+            ecrireTranche(e, s, t);
+            continue;
+        }
+        t.console.erreur = e.erreurConsole;
+        e.erreurConsole = !viderTampon(t.console);
+        fichiers[n++] = &t.fichier;
+    }
+    e.erreurFichier = !viderEnsemble(fichiers, n, e.erreurFichier);
+}
+
 void traiterTranche(Ecriture& e, size_t s) {
     Tranche& t = e.anneau[s % e.tailleAnneau];
     std::unique_lock<std::mutex> verrou(e.verrou);
@@ -124,14 +145,17 @@ void traiterTranche(Ecriture& e, size_t s) {
     t.faite = true;
     if (e.ecrivainPresent) return;  // it will come to this slice
     e.ecrivainPresent = true;
-    while (e.ecrites < e.tranches && e.anneau[e.ecrites % e.tailleAnneau].faite) {
-        const size_t due = e.ecrites;
-        Tranche& prete = e.anneau[due % e.tailleAnneau];
+    for (;;) {
+        // The slices done from the one due on.
+        const size_t debut = e.ecrites;
+        size_t fin = debut;
+        while (fin < e.tranches && fin - debut < e.tailleAnneau && e.anneau[fin % e.tailleAnneau].faite) ++fin;
+        if (fin == debut) break;
         verrou.unlock();
-        ecrireTranche(e, due, prete);
+        ecrireTranchesFaites(e, debut, fin);
         verrou.lock();
-        prete.faite = false;
-        ++e.ecrites;
+        for (size_t k = debut; k < fin; ++k) e.anneau[k % e.tailleAnneau].faite = false;
+        e.ecrites = fin;
         e.slotLibre.notify_all();
     }
     e.ecrivainPresent = false;
