@@ -43,6 +43,11 @@ namespace {
 
 constexpr size_t TRANCHE = 256;  // about 40 KB of listing: most slices fit a slot whole
 
+// Slots of the ring on one processor: the slices written out together
+// (on several, twice as many slots as threads).
+constexpr size_t ANNEAU_SEUL = 8;
+constexpr size_t ANNEAU_MAX = std::max(ANNEAU_SEUL, 2 * size_t{PROCESSEURS_MAX});
+
 struct Tranche {
     Tampon console;
     Tampon fichier;
@@ -64,6 +69,7 @@ struct Ecriture {
     std::condition_variable slotLibre;
     size_t ecrites = 0;           // slices written out, in order
     bool ecrivainPresent = false; // a thread is writing out slices
+    bool seul = false;            // one thread takes every slice, in order
     bool erreurConsole = false;   // carried from slot to slot, as one buffer would
     bool erreurFichier = false;
 };
@@ -113,6 +119,27 @@ void ecrireTranche(Ecriture& e, size_t s, Tranche& t) {
     e.erreurFichier = !viderTampon(t.fichier);
 }
 
+// Writes out slices [debut, fin), all formatted, in order. The file bytes
+// of those that fit their slot whole go out together, in one call; a slice
+// that did not fit is finished by ecrireTranche once those before it are out.
+void ecrireTranchesFaites(Ecriture& e, size_t debut, size_t fin) {
+    Tampon* fichiers[ANNEAU_MAX];  // one a slot at most
+    size_t n = 0;
+    for (size_t s = debut; s < fin; ++s) {
+        Tranche& t = e.anneau[s % e.tailleAnneau];
+        if (t.reprise < std::min((s + 1) * TRANCHE, e.ordre.nombre)) {
+            e.erreurFichier = !viderEnsemble(fichiers, n, e.erreurFichier);
+            n = 0;
+            ecrireTranche(e, s, t);
+            continue;
+        }
+        t.console.erreur = e.erreurConsole;
+        e.erreurConsole = !viderTampon(t.console);
+        fichiers[n++] = &t.fichier;
+    }
+    e.erreurFichier = !viderEnsemble(fichiers, n, e.erreurFichier);
+}
+
 void traiterTranche(Ecriture& e, size_t s) {
     Tranche& t = e.anneau[s % e.tailleAnneau];
     std::unique_lock<std::mutex> verrou(e.verrou);
@@ -123,15 +150,22 @@ void traiterTranche(Ecriture& e, size_t s) {
     verrou.lock();
     t.faite = true;
     if (e.ecrivainPresent) return;  // it will come to this slice
+    // Alone, the thread fills the ring before it writes: one call then
+    // takes the file bytes of several slices. (Slices come in order on one
+    // thread, so the next one has its slot.)
+    if (e.seul && s + 1 < e.tranches && s + 1 - e.ecrites < e.tailleAnneau) return;
     e.ecrivainPresent = true;
-    while (e.ecrites < e.tranches && e.anneau[e.ecrites % e.tailleAnneau].faite) {
-        const size_t due = e.ecrites;
-        Tranche& prete = e.anneau[due % e.tailleAnneau];
+    for (;;) {
+        // The slices done from the one due on.
+        const size_t debut = e.ecrites;
+        size_t fin = debut;
+        while (fin < e.tranches && fin - debut < e.tailleAnneau && e.anneau[fin % e.tailleAnneau].faite) ++fin;
+        if (fin == debut) break;
         verrou.unlock();
-        ecrireTranche(e, due, prete);
+        ecrireTranchesFaites(e, debut, fin);
         verrou.lock();
-        prete.faite = false;
-        ++e.ecrites;
+        for (size_t k = debut; k < fin; ++k) e.anneau[k % e.tailleAnneau].faite = false;
+        e.ecrites = fin;
         e.slotLibre.notify_all();
     }
     e.ecrivainPresent = false;
@@ -141,7 +175,8 @@ void traiterTranche(Ecriture& e, size_t s) {
 // file into `fichier`, either of which may be null; false, having done
 // nothing, when there is no memory for the slots.
 bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
-    const size_t tailleAnneau = 2 * static_cast<size_t>(processeursDisponibles());
+    const bool seul = processeursDisponibles() == 1;
+    const size_t tailleAnneau = seul ? ANNEAU_SEUL : 2 * static_cast<size_t>(processeursDisponibles());
     std::unique_ptr<Tranche[]> anneau(new (std::nothrow) Tranche[tailleAnneau]);
     if (anneau == nullptr) return false;
     for (size_t k = 0; k < tailleAnneau; ++k) {
@@ -150,6 +185,7 @@ bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
     }
     // What the caller's buffers hold goes first.
     Ecriture e(o, anneau.get(), tailleAnneau, console != nullptr, fichier != nullptr);
+    e.seul = seul;
     if (console != nullptr) e.erreurConsole = !viderTampon(*console);
     if (fichier != nullptr) e.erreurFichier = !viderTampon(*fichier);
     auto tache = [&e](size_t s) { traiterTranche(e, s); };
