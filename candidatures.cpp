@@ -6,8 +6,10 @@
 #include <cstdlib>
 
 #include "part2/descripteurs.h"
+#include "part2/fichier.h"
 #include "part2/noeuds.h"
 #include "part2/part2.h"
+#include "part2/saisie.h"
 #include "part2/verrou.h"
 
 namespace {
@@ -49,9 +51,11 @@ bool charger(Registre& registre, ListeCandidat& l) {
 // with -1 when it cannot, or when another program changed the file since
 // it was loaded or last saved (the change just typed is then lost, and the
 // message says so). The header must count the blocks that follow it,
-// whatever the file said.
-void enregistrer(Registre& registre, ListeCandidat l) {
-    if (sauverRegistre(registre, l, compterCandidats(l))) return;
+// whatever the file said. With `lister`, prints the listing of the register
+// that the dialogue left, in the same walk as the file.
+void enregistrer(Registre& registre, ListeCandidat l, bool lister) {
+    const int n = compterCandidats(l);
+    if (lister ? listerEtSauverRegistre(registre, l, n) : sauverRegistre(registre, l, n)) return;
     puts(REGISTRE_MODIFIE_SAISIE);
     exit(-1);
 }
@@ -62,9 +66,10 @@ void enregistrer(Registre& registre, ListeCandidat l) {
 // be typed blind (the end of the process says so, with 255).
 bool dialoguerEtEnregistrer(Registre& registre, ListeCandidat& l) {
     bool modifie = false;
+    bool lister = false;  // the listing that ends a change, printed with the save
     SuiteDialogue suite;
-    test(l, &modifie, &suite);
-    if (modifie) enregistrer(registre, l);
+    dialoguerSansListingFinal(l, modifie, suite, lister);
+    if (modifie) enregistrer(registre, l, lister);
     if (suite.fini || !viderSortie()) return false;
     if (suite.ligneOuverte) putchar('\n');  // the next menu starts on a line of its own
     return true;

@@ -227,19 +227,44 @@ bool ordreParLesLiens(ListeCandidat l, Ordre& o) {
 
 }  // namespace
 
+bool ordreSiCelaPaie(ListeCandidat l, Ordre& o) {
+    o = Ordre{};
+    return processeursDisponibles() >= 2 && ordreParLesLiens(l, o);
+}
+
 bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier) {
-    if (processeursDisponibles() < 2) return false;
     Ordre o;
-    if (!ordreParLesLiens(l, o)) return false;
+    if (!ordreSiCelaPaie(l, o)) return false;
     const bool fait = ecrireEnTranches(o, console, fichier);
     libererOrdre(o);
     return fait;
 }
 
 // One walk for both: the listing and the file read the same nodes in the
-// same order, so the second reading finds them in the cache. The temporary
-// file is opened before the listing, but what is printed, and when the
-// process ends, is as for AffListeCandidat, then `apres`, then Save.
+// same order, so the second reading finds them in the cache.
+void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier) {
+    if (fichier != nullptr) {
+        ecrireEntier(*fichier, n);
+        ecrireOctet(*fichier, '\n');
+    }
+    Tampon console;
+    console.flux = stdout;
+    const bool enTranches = fichier != nullptr && ordre != nullptr && ordre->noeuds != nullptr;
+    if (!enTranches || !ecrireEnTranches(*ordre, &console, fichier)) {
+        Eclaireur e;
+        partir(e, l);
+        for (; l != nullptr; l = l->suiv) {
+            avancer(e);
+            if (fichier != nullptr) ecrireNoeudDeuxFois(console, *fichier, l);
+            else ecrireNoeudListing(console, l);
+        }
+    }
+    viderTampon(console);
+}
+
+// The temporary file is opened before the listing, but what is printed,
+// and when the process ends, is as for AffListeCandidat, then `apres`,
+// then Save.
 void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre, Registre* registre) {
     Registre local;  // without a register held, for the save alone, as Save
     if (registre == nullptr) {
@@ -251,22 +276,7 @@ void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* or
     const bool ouverte = o == Ouverture::ouverte;
     Tampon fichier;
     fichier.fd = s.fd;
-    if (ouverte) {
-        ecrireEntier(fichier, n);
-        ecrireOctet(fichier, '\n');
-    }
-    Tampon console;
-    console.flux = stdout;
-    if (!ouverte || ordre == nullptr || ordre->noeuds == nullptr || !ecrireEnTranches(*ordre, &console, &fichier)) {
-        Eclaireur e;
-        partir(e, l);
-        for (; l != nullptr; l = l->suiv) {
-            avancer(e);
-            if (ouverte) ecrireNoeudDeuxFois(console, fichier, l);
-            else ecrireNoeudListing(console, l);
-        }
-    }
-    viderTampon(console);
+    listerEtEcrire(l, n, ordre, ouverte ? &fichier : nullptr);
     puts(apres);
     if (!ouverte) echecSauvegarde(o);
     if (!terminerSauvegarde(s, fichier)) {
