@@ -6,7 +6,10 @@
 #include <cstdlib>
 
 #include "part2/descripteurs.h"
+#include "part2/fichier.h"
+#include "part2/noeuds.h"
 #include "part2/part2.h"
+#include "part2/saisie.h"
 #include "part2/verrou.h"
 
 namespace {
@@ -48,9 +51,11 @@ bool charger(Registre& registre, ListeCandidat& l) {
 // with -1 when it cannot, or when another program changed the file since
 // it was loaded or last saved (the change just typed is then lost, and the
 // message says so). The header must count the blocks that follow it,
-// whatever the file said.
-void enregistrer(Registre& registre, ListeCandidat l) {
-    if (sauverRegistre(registre, l, compterCandidats(l))) return;
+// whatever the file said. With `lister`, prints the listing of the register
+// that the dialogue left, in the same walk as the file.
+void enregistrer(Registre& registre, ListeCandidat l, bool lister) {
+    const int n = compterCandidats(l);
+    if (lister ? listerEtSauverRegistre(registre, l, n) : sauverRegistre(registre, l, n)) return;
     puts(REGISTRE_MODIFIE_SAISIE);
     exit(-1);
 }
@@ -61,9 +66,10 @@ void enregistrer(Registre& registre, ListeCandidat l) {
 // be typed blind (the end of the process says so, with 255).
 bool dialoguerEtEnregistrer(Registre& registre, ListeCandidat& l) {
     bool modifie = false;
+    bool lister = false;  // the listing that ends a change, printed with the save
     SuiteDialogue suite;
-    test(l, &modifie, &suite);
-    if (modifie) enregistrer(registre, l);
+    dialoguerSansListingFinal(l, modifie, suite, lister);
+    if (modifie) enregistrer(registre, l, lister);
     if (suite.fini || !viderSortie()) return false;
     if (suite.ligneOuverte) putchar('\n');  // the next menu starts on a line of its own
     return true;
@@ -87,7 +93,11 @@ int main(int argc, char** argv) {
     ListeCandidat l = nullptr;
     if (!charger(registre, l)) return -1;
     session(registre, l);
-    LibererListeCandidat(l);
+    // The register ends with the process, which hands its blocks back
+    // whole: giving back a million nodes one by one would cost a tenth of
+    // the run. Where each node is its own heap chunk it is freed, so that a
+    // leak still shows.
+    if (NOEUD_PAR_NOEUD) LibererListeCandidat(l);
     rendreRegistre(registre);
     return 0;
 }

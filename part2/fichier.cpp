@@ -105,6 +105,20 @@ bool sauverRegistre(Registre& r, ListeCandidat l, int n) {
     return terminerSauvegarde(s, t);
 }
 
+bool listerEtSauverRegistre(Registre& r, ListeCandidat l, int n) {
+    Sauvegarde s;
+    const Ouverture o = ouvrirSauvegarde(s, r);
+    const bool ouverte = o == Ouverture::ouverte;
+    Ordre ordre;
+    if (ouverte) ordreSiCelaPaie(l, ordre);
+    Tampon t;
+    t.fd = s.fd;
+    listerEtEcrire(l, n, &ordre, ouverte ? &t : nullptr);
+    libererOrdre(ordre);
+    if (!ouverte) echecSauvegarde(o);
+    return terminerSauvegarde(s, t);
+}
+
 // Holds the register for the length of the save alone: nothing was read
 // through it, so there is nothing to compare.
 void Save(ListeCandidat l, int n) {

@@ -56,7 +56,7 @@ void* mapperPile() {
 }
 
 // Starts a helper on `pile`; false when no thread can be had.
-bool lancerAide(pthread_t& aide, void* pile, void* (*corps)(void*), void* travail) {
+bool lancerSurPile(pthread_t& aide, void* pile, void* (*corps)(void*), void* travail) {
     pthread_attr_t attributs;
     if (pthread_attr_init(&attributs) != 0) return false;
     bool ok = pthread_attr_setstack(&attributs, static_cast<char*>(pile) + GARDE, PILE_AIDE) == 0 &&
@@ -64,6 +64,28 @@ bool lancerAide(pthread_t& aide, void* pile, void* (*corps)(void*), void* travai
     pthread_attr_destroy(&attributs);
     return ok;
 }
+
+}  // namespace
+
+bool lancerAide(Aide& a, void* (*corps)(void*), void* travail) {
+    a.pile = mapperPile();
+    if (a.pile == nullptr) return false;
+    if (!lancerSurPile(a.fil, a.pile, corps, travail)) {
+        munmap(a.pile, GARDE + PILE_AIDE);
+        a.pile = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void attendreAide(Aide& a) {
+    if (a.pile == nullptr) return;
+    pthread_join(a.fil, nullptr);
+    munmap(a.pile, GARDE + PILE_AIDE);
+    a.pile = nullptr;
+}
+
+namespace {
 
 struct Travail {
     std::atomic<size_t> prochaine{0};
@@ -88,22 +110,11 @@ void enParallele(size_t taches, void (*tache)(void*, size_t), void* contexte) {
     t.taches = taches;
     t.tache = tache;
     t.contexte = contexte;
-    pthread_t aides[PROCESSEURS_MAX];
-    void* piles[PROCESSEURS_MAX];
+    Aide aides[PROCESSEURS_MAX];
     size_t lancees = 0;
     const size_t voulues = static_cast<size_t>(processeursDisponibles()) - 1;
     // No thread, or no memory for its stack: fewer hands, same work.
-    for (; lancees < voulues && lancees + 1 < taches; ++lancees) {
-        piles[lancees] = mapperPile();
-        if (piles[lancees] == nullptr) break;
-        if (!lancerAide(aides[lancees], piles[lancees], aider, &t)) {
-            munmap(piles[lancees], GARDE + PILE_AIDE);
-            break;
-        }
-    }
+    while (lancees < voulues && lancees + 1 < taches && lancerAide(aides[lancees], aider, &t)) ++lancees;
     travailler(t);
-    for (size_t i = 0; i < lancees; ++i) {
-        pthread_join(aides[i], nullptr);
-        munmap(piles[i], GARDE + PILE_AIDE);
-    }
+    for (size_t i = 0; i < lancees; ++i) attendreAide(aides[i]);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <pthread.h>
 
 // Threads the module runs at most, the calling one included.
 constexpr int PROCESSEURS_MAX = 8;
@@ -24,3 +25,16 @@ void enParallele(size_t taches, Tache& tache) {
     enParallele(
         taches, [](void* contexte, size_t i) { (*static_cast<Tache*>(contexte))(i); }, &tache);
 }
+
+// One thread beside the calling one, for work of its own (not tasks of
+// enParallele), on a stack of the module's like the helpers of enParallele.
+struct Aide {
+    pthread_t fil{};
+    void* pile = nullptr;  // not null while the thread runs
+};
+
+// Starts corps(travail) on a thread; false, with nothing started, when no
+// thread or no stack can be had.
+bool lancerAide(Aide& a, void* (*corps)(void*), void* travail);
+// Waits for the thread of lancerAide to end, then frees its stack.
+void attendreAide(Aide& a);

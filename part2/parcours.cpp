@@ -7,7 +7,6 @@
 #include <cassert>
 #include <condition_variable>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -44,6 +43,11 @@ namespace {
 
 constexpr size_t TRANCHE = 256;  // about 40 KB of listing: most slices fit a slot whole
 
+// Slots of the ring on one processor: the slices written out together
+// (on several, twice as many slots as threads).
+constexpr size_t ANNEAU_SEUL = 8;
+constexpr size_t ANNEAU_MAX = std::max(ANNEAU_SEUL, 2 * size_t{PROCESSEURS_MAX});
+
 struct Tranche {
     Tampon console;
     Tampon fichier;
@@ -65,24 +69,10 @@ struct Ecriture {
     std::condition_variable slotLibre;
     size_t ecrites = 0;           // slices written out, in order
     bool ecrivainPresent = false; // a thread is writing out slices
+    bool seul = false;            // one thread takes every slice, in order
     bool erreurConsole = false;   // carried from slot to slot, as one buffer would
     bool erreurFichier = false;
-    off_t ecrits = 0;             // bytes of the file written out by whole slots
-    off_t envoyes = 0;            // up to there, their writing to disk has been started
 };
-
-// The disk starts on what is written while the walk goes on: the fsync at
-// the end then waits for the last few megabytes only, not the whole file.
-// A hint: when it fails, the fsync does all the work, as without it.
-constexpr off_t ENVOI_DISQUE = off_t{8} << 20;
-
-void envoyerAuDisque(Ecriture& e, int fd) {
-    if (e.ecrits - e.envoyes < ENVOI_DISQUE) return;
-    // To the end of the file: the bytes of a slice that flushed on its own
-    // are not counted in `ecrits`, but go with the next ones.
-    (void)sync_file_range(fd, e.envoyes, 0, SYNC_FILE_RANGE_WRITE);
-    e.envoyes = e.ecrits;
-}
 
 // Node `m` into the outputs of the walk: the listing, the file, or both.
 void ecrireNoeud(const Ecriture& e, Tranche& t, const MaillonCandidat* m) {
@@ -126,9 +116,28 @@ void ecrireTranche(Ecriture& e, size_t s, Tranche& t) {
     const size_t fin = std::min((s + 1) * TRANCHE, e.ordre.nombre);
     for (size_t i = t.reprise; i < fin; ++i) ecrireNoeud(e, t, e.ordre.noeuds[i]);
     e.erreurConsole = !viderTampon(t.console);
-    e.ecrits += static_cast<off_t>(t.fichier.taille);
     e.erreurFichier = !viderTampon(t.fichier);
-    if (e.fichier) envoyerAuDisque(e, t.fichier.fd);
+}
+
+// Writes out slices [debut, fin), all formatted, in order. The file bytes
+// of those that fit their slot whole go out together, in one call; a slice
+// that did not fit is finished by ecrireTranche once those before it are out.
+void ecrireTranchesFaites(Ecriture& e, size_t debut, size_t fin) {
+    Tampon* fichiers[ANNEAU_MAX];  // one a slot at most
+    size_t n = 0;
+    for (size_t s = debut; s < fin; ++s) {
+        Tranche& t = e.anneau[s % e.tailleAnneau];
+        if (t.reprise < std::min((s + 1) * TRANCHE, e.ordre.nombre)) {
+            e.erreurFichier = !viderEnsemble(fichiers, n, e.erreurFichier);
+            n = 0;
+            ecrireTranche(e, s, t);
+            continue;
+        }
+        t.console.erreur = e.erreurConsole;
+        e.erreurConsole = !viderTampon(t.console);
+        fichiers[n++] = &t.fichier;
+    }
+    e.erreurFichier = !viderEnsemble(fichiers, n, e.erreurFichier);
 }
 
 void traiterTranche(Ecriture& e, size_t s) {
@@ -141,15 +150,22 @@ void traiterTranche(Ecriture& e, size_t s) {
     verrou.lock();
     t.faite = true;
     if (e.ecrivainPresent) return;  // it will come to this slice
+    // Alone, the thread fills the ring before it writes: one call then
+    // takes the file bytes of several slices. (Slices come in order on one
+    // thread, so the next one has its slot.)
+    if (e.seul && s + 1 < e.tranches && s + 1 - e.ecrites < e.tailleAnneau) return;
     e.ecrivainPresent = true;
-    while (e.ecrites < e.tranches && e.anneau[e.ecrites % e.tailleAnneau].faite) {
-        const size_t due = e.ecrites;
-        Tranche& prete = e.anneau[due % e.tailleAnneau];
+    for (;;) {
+        // The slices done from the one due on.
+        const size_t debut = e.ecrites;
+        size_t fin = debut;
+        while (fin < e.tranches && fin - debut < e.tailleAnneau && e.anneau[fin % e.tailleAnneau].faite) ++fin;
+        if (fin == debut) break;
         verrou.unlock();
-        ecrireTranche(e, due, prete);
+        ecrireTranchesFaites(e, debut, fin);
         verrou.lock();
-        prete.faite = false;
-        ++e.ecrites;
+        for (size_t k = debut; k < fin; ++k) e.anneau[k % e.tailleAnneau].faite = false;
+        e.ecrites = fin;
         e.slotLibre.notify_all();
     }
     e.ecrivainPresent = false;
@@ -159,7 +175,8 @@ void traiterTranche(Ecriture& e, size_t s) {
 // file into `fichier`, either of which may be null; false, having done
 // nothing, when there is no memory for the slots.
 bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
-    const size_t tailleAnneau = 2 * static_cast<size_t>(processeursDisponibles());
+    const bool seul = processeursDisponibles() == 1;
+    const size_t tailleAnneau = seul ? ANNEAU_SEUL : 2 * static_cast<size_t>(processeursDisponibles());
     std::unique_ptr<Tranche[]> anneau(new (std::nothrow) Tranche[tailleAnneau]);
     if (anneau == nullptr) return false;
     for (size_t k = 0; k < tailleAnneau; ++k) {
@@ -168,6 +185,7 @@ bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
     }
     // What the caller's buffers hold goes first.
     Ecriture e(o, anneau.get(), tailleAnneau, console != nullptr, fichier != nullptr);
+    e.seul = seul;
     if (console != nullptr) e.erreurConsole = !viderTampon(*console);
     if (fichier != nullptr) e.erreurFichier = !viderTampon(*fichier);
     auto tache = [&e](size_t s) { traiterTranche(e, s); };
@@ -209,19 +227,44 @@ bool ordreParLesLiens(ListeCandidat l, Ordre& o) {
 
 }  // namespace
 
+bool ordreSiCelaPaie(ListeCandidat l, Ordre& o) {
+    o = Ordre{};
+    return processeursDisponibles() >= 2 && ordreParLesLiens(l, o);
+}
+
 bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier) {
-    if (processeursDisponibles() < 2) return false;
     Ordre o;
-    if (!ordreParLesLiens(l, o)) return false;
+    if (!ordreSiCelaPaie(l, o)) return false;
     const bool fait = ecrireEnTranches(o, console, fichier);
     libererOrdre(o);
     return fait;
 }
 
 // One walk for both: the listing and the file read the same nodes in the
-// same order, so the second reading finds them in the cache. The temporary
-// file is opened before the listing, but what is printed, and when the
-// process ends, is as for AffListeCandidat, then `apres`, then Save.
+// same order, so the second reading finds them in the cache.
+void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier) {
+    if (fichier != nullptr) {
+        ecrireEntier(*fichier, n);
+        ecrireOctet(*fichier, '\n');
+    }
+    Tampon console;
+    console.flux = stdout;
+    const bool enTranches = fichier != nullptr && ordre != nullptr && ordre->noeuds != nullptr;
+    if (!enTranches || !ecrireEnTranches(*ordre, &console, fichier)) {
+        Eclaireur e;
+        partir(e, l);
+        for (; l != nullptr; l = l->suiv) {
+            avancer(e);
+            if (fichier != nullptr) ecrireNoeudDeuxFois(console, *fichier, l);
+            else ecrireNoeudListing(console, l);
+        }
+    }
+    viderTampon(console);
+}
+
+// The temporary file is opened before the listing, but what is printed,
+// and when the process ends, is as for AffListeCandidat, then `apres`,
+// then Save.
 void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre, Registre* registre) {
     Registre local;  // without a register held, for the save alone, as Save
     if (registre == nullptr) {
@@ -233,22 +276,7 @@ void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* or
     const bool ouverte = o == Ouverture::ouverte;
     Tampon fichier;
     fichier.fd = s.fd;
-    if (ouverte) {
-        ecrireEntier(fichier, n);
-        ecrireOctet(fichier, '\n');
-    }
-    Tampon console;
-    console.flux = stdout;
-    if (!ouverte || ordre == nullptr || ordre->noeuds == nullptr || !ecrireEnTranches(*ordre, &console, &fichier)) {
-        Eclaireur e;
-        partir(e, l);
-        for (; l != nullptr; l = l->suiv) {
-            avancer(e);
-            if (ouverte) ecrireNoeudDeuxFois(console, fichier, l);
-            else ecrireNoeudListing(console, l);
-        }
-    }
-    viderTampon(console);
+    listerEtEcrire(l, n, ordre, ouverte ? &fichier : nullptr);
     puts(apres);
     if (!ouverte) echecSauvegarde(o);
     if (!terminerSauvegarde(s, fichier)) {

@@ -25,6 +25,18 @@ void ecrireCandidatsFichier(Tampon& t, ListeCandidat l);
 // there is no memory for the array of its nodes.
 bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier);
 
+// The nodes of `l` in list order, into `o`, where a walk in slices pays:
+// false, with `o` empty, on one processor, for a short register, or when
+// there is no memory for the array.
+bool ordreSiCelaPaie(ListeCandidat l, Ordre& o);
+
+// Prints the listing of `l` as AffListeCandidat does and, when `fichier`
+// is given, writes into it the count `n` then the blocks of `l`, as Save
+// does: one walk for both, on several threads when `ordre` (which may be
+// null) holds the nodes. The listing is flushed; the file is left to the
+// save's end.
+void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier);
+
 // What the check pass does after loading a register read whole: prints it
 // as AffListeCandidat does, then the line `apres`, then saves it as Save
 // does, with the same messages and exits. One walk of the register, on

@@ -14,6 +14,7 @@
 #include "descripteurs.h"
 #include "lecteur.h"
 #include "part2.h"
+#include "saisie.h"
 
 namespace {
 
@@ -260,6 +261,8 @@ struct Dialogue {
     bool modifie = false;      // the register changed
     bool quitter = false;      // the user chose 3
     bool ligneOuverte = false; // the last thing printed stopped inside a line
+    bool listingLaissable = false;  // the caller prints the listing that ends a change
+    bool listingLaisse = false;     // that listing was left to it
 };
 
 // The file stores a surname or a city as one word: one that is empty or
@@ -290,6 +293,13 @@ void recompterChoix(Candidat& c) {
     c.nbChoix = n;
 }
 
+// Whether the listing of the register `l`, not empty, stops inside a line:
+// it then ends with "whybitch", its last candidate having no choice.
+bool finitDansUneLigne(ListeCandidat l) {
+    while (l->suiv != nullptr) l = l->suiv;
+    return l->cand.choix == nullptr;
+}
+
 // The whole register, or a line that says it is empty.
 void afficherRegistre(Dialogue& d) {
     ListeCandidat l = *d.liste;
@@ -299,8 +309,16 @@ void afficherRegistre(Dialogue& d) {
         return;
     }
     AffListeCandidat(l);
-    while (l->suiv != nullptr) l = l->suiv;
-    d.ligneOuverte = l->cand.choix == nullptr;  // the listing then ends with "whybitch"
+    d.ligneOuverte = finitDansUneLigne(l);
+}
+
+// The register after a change, as the last thing the dialogue prints: left
+// to a caller that prints it along with the save, in the same walk, or
+// printed now.
+void afficherRegistreEnFin(Dialogue& d) {
+    if (!d.listingLaissable || *d.liste == nullptr) return afficherRegistre(d);
+    d.listingLaisse = true;
+    d.ligneOuverte = finitDansUneLigne(*d.liste);
 }
 
 // A question starts on a line of its own.
@@ -362,12 +380,16 @@ MaillonChoix* demanderChoixExistant(Lecteur& l, ListeCandidat liste, const char*
     return m != nullptr ? demanderChoixDe(l, m->cand, question) : nullptr;
 }
 
-// After a change to the choices of `c`: the count follows the list, and the
-// whole register is shown.
-void conclureChangement(Dialogue& d, Candidat& c) {
+// After a change to the choices of `c`: the count follows the list.
+void noterChangement(Dialogue& d, Candidat& c) {
     recompterChoix(c);
     d.modifie = true;
-    afficherRegistre(d);
+}
+
+// The same, when the change ends the dialogue: the whole register is shown.
+void conclureChangement(Dialogue& d, Candidat& c) {
+    noterChangement(d, c);
+    afficherRegistreEnFin(d);
 }
 
 bool memeNom(const MaillonCandidat* m, const char* nom) {
@@ -424,7 +446,7 @@ void proposerCreation(Dialogue& d, const char (&nom)[TAILLE_TEXTE]) {
     recompterChoix(c);
     *d.liste = Insert(*d.liste, c);
     d.modifie = true;
-    afficherRegistre(d);
+    afficherRegistreEnFin(d);
 }
 
 // Entry 1 of the submenu: a new choice first in the list of a candidate
@@ -465,12 +487,14 @@ void supprimerChoix(Dialogue& d) {
     MaillonChoix* ancien = demanderChoixExistant(d.lecteur, *d.liste, QUESTION_A_SUPPRIMER, m);
     if (ancien == nullptr) return;
     m->cand.choix = SupprimerChoix(m->cand.choix, ancien);
-    conclureChangement(d, m->cand);
-    if (m->cand.choix != nullptr) return;
+    if (m->cand.choix != nullptr) return conclureChangement(d, m->cand);
+    // After its last choice, the register is shown before the question.
+    noterChangement(d, m->cand);
+    afficherRegistre(d);
     finirLigneAffichee(d);
     if (!demanderOui(d.lecteur, QUESTION_RETIRER)) return;
     *d.liste = SupprimerCandidat(*d.liste, m);
-    afficherRegistre(d);
+    afficherRegistreEnFin(d);
 }
 
 void dialoguer(Dialogue& d) {
@@ -510,15 +534,11 @@ Fiche remplir(bool (*saisir)(Lecteur&, Fiche&), bool* complet) {
     return f;
 }
 
-}  // namespace
-
-Candidat lireCandidat(bool* complet) { return remplir(saisirCandidat, complet); }
-
-Choix lirechx(bool* complet) { return remplir(saisirChoix, complet); }
-
-void test(ListeCandidat& l, bool* modifie, SuiteDialogue* suite) {
+// test, and with `listingLaisse` dialoguerSansListingFinal.
+void dialoguerUneFois(ListeCandidat& l, bool* modifie, SuiteDialogue* suite, bool* listingLaisse) {
     Dialogue d;
     d.liste = &l;
+    d.listingLaissable = listingLaisse != nullptr;
     ouvrirLecteur(d.lecteur, stdin, false);
     dialoguer(d);
     // Once a read met the end of input, stdin's flag stays set (and no byte
@@ -531,4 +551,17 @@ void test(ListeCandidat& l, bool* modifie, SuiteDialogue* suite) {
         suite->fini = d.quitter || entreeFinie;
         suite->ligneOuverte = d.ligneOuverte;
     }
+    if (listingLaisse != nullptr) *listingLaisse = d.listingLaisse;
+}
+
+}  // namespace
+
+Candidat lireCandidat(bool* complet) { return remplir(saisirCandidat, complet); }
+
+Choix lirechx(bool* complet) { return remplir(saisirChoix, complet); }
+
+void test(ListeCandidat& l, bool* modifie, SuiteDialogue* suite) { dialoguerUneFois(l, modifie, suite, nullptr); }
+
+void dialoguerSansListingFinal(ListeCandidat& l, bool& modifie, SuiteDialogue& suite, bool& listingLaisse) {
+    dialoguerUneFois(l, &modifie, &suite, &listingLaisse);
 }

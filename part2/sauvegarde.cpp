@@ -50,7 +50,9 @@ Ouverture ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
     unlink(s.temporaire.c_str());  // left by a run that was killed
     s.fd = open(s.temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 s.existe ? 0600 : 0666);
-    return s.fd >= 0 ? Ouverture::ouverte : Ouverture::refusee;
+    if (s.fd < 0) return Ouverture::refusee;
+    commencerVidage(s.vidage, s.fd);
+    return Ouverture::ouverte;
 }
 
 void echecSauvegarde(Ouverture o) {
@@ -63,6 +65,7 @@ void echecSauvegarde(Ouverture o) {
 
 bool terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     bool ok = viderTampon(t);
+    ok = finirVidage(s.vidage) && ok;
     if (s.existe) {
         // Owner first: changing it may clear the set-id bits that chmod sets.
         if (s.ancien.st_uid != geteuid() || s.ancien.st_gid != getegid())

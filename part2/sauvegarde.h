@@ -11,6 +11,7 @@
 
 #include "tampon.h"
 #include "verrou.h"
+#include "vidage.h"
 
 // A save under way.
 struct Sauvegarde {
@@ -19,6 +20,7 @@ struct Sauvegarde {
     struct stat ancien {};
     bool existe = false;
     int fd = -1;          // the temporary file, once opened
+    Vidage vidage;        // puts it on disk while it is written, from the open on
 };
 
 // How opening a save went. Opening prints nothing and never ends the
@@ -34,7 +36,8 @@ enum class Ouverture {
 Ouverture ouvrirSauvegarde(Sauvegarde& s, Registre& r);
 // Ends the process with -1 and the message of `o` (not ouverte).
 [[noreturn]] void echecSauvegarde(Ouverture o);
-// Writes out what `t` holds (a buffer on s.fd), gives the new file the old
+// Writes out what `t` holds (a buffer on s.fd), stops the flushes of
+// s.vidage (one that failed is a failed save), gives the new file the old
 // one's owner and mode, puts it on disk and renames it over the old one, if
 // part2.don is still the file the register describes (registreInchange,
 // just before the rename); false, with the temporary file removed and

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <sys/uio.h>
 #include <unistd.h>
 
 bool viderTampon(Tampon& t) {
@@ -30,6 +31,45 @@ bool viderTampon(Tampon& t) {
     }
     t.taille = 0;
     return !t.erreur;
+}
+
+namespace {
+
+// Writes the bytes of `morceaux` (at most 64), in order, to `fd`, however
+// many each call takes; false on a failure.
+bool ecrireMorceaux(int fd, iovec* morceaux, int n) {
+    while (n > 0) {
+        ssize_t k = writev(fd, morceaux, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        for (; n > 0 && static_cast<size_t>(k) >= morceaux->iov_len; ++morceaux, --n)
+            k -= static_cast<ssize_t>(morceaux->iov_len);
+        if (n > 0) {  // a part of the next one
+            morceaux->iov_base = static_cast<char*>(morceaux->iov_base) + k;
+            morceaux->iov_len -= static_cast<size_t>(k);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool viderEnsemble(Tampon* const* tampons, size_t n, bool erreur) {
+    constexpr size_t PAR_APPEL = 64;
+    iovec morceaux[PAR_APPEL];
+    for (size_t debut = 0; debut < n; debut += PAR_APPEL) {
+        int k = 0;
+        for (size_t i = debut; i < n && i < debut + PAR_APPEL; ++i) {
+            Tampon& t = *tampons[i];
+            if (t.taille > 0) morceaux[k++] = iovec{t.octets, t.taille};
+        }
+        if (!erreur && k > 0) erreur = !ecrireMorceaux(tampons[debut]->fd, morceaux, k);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        tampons[i]->taille = 0;
+        tampons[i]->erreur = erreur;
+    }
+    return !erreur;
 }
 
 void ecrireOctets(Tampon& t, const char* p, size_t n) {

@@ -27,6 +27,12 @@ struct Tampon {
 
 // Writes the buffered bytes out; false once any write has failed.
 bool viderTampon(Tampon& t);
+// Writes out, in order, the bytes of `n` buffers on one file descriptor,
+// with as few calls as the kernel takes (one call a buffer would cost as
+// much again as copying the bytes), and empties them. `erreur` is the
+// failure of an earlier write to the same file: then nothing is written.
+// False once any write has failed.
+bool viderEnsemble(Tampon* const* tampons, size_t n, bool erreur);
 
 // Makes room for `n` more bytes (n <= CAPACITE).
 inline void reserver(Tampon& t, size_t n) {

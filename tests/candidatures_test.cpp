@@ -260,6 +260,66 @@ TEST(Session, unRegistreSeRemplitDepuisRien) {
     EXPECT_EQ(controle.sortie.find("non réécrit"), std::string::npos) << controle.sortie;
 }
 
+// On a register long enough to be walked in slices, the listing that ends a
+// change is printed in the walk that saves it: it must be the listing that
+// entry 2 prints next, and the file the same on one thread (a walk by the
+// links) as on several; where the change keeps the register in order, the
+// one the check pass writes back.
+TEST(Session, leListingDuChangementEstCeluiDeLAffichage) {
+    const std::string registre = registreEnDesordre(3000, 2);
+    const struct {
+        const char* pourquoi;
+        std::string entree;  // then 2, then 3
+        bool enFin = true;   // the listing is the last thing the dialogue prints
+        bool enOrdre = true; // the choices stay in department order
+    } cas[] = {
+        {"add", "1\n1\nNom0001500\nParis\nDroit\n"},
+        // A modified choice keeps its place in its list.
+        {"modify", "1\n2\n1500\nPhysique\nParis\nDroit\n", true, false},
+        {"delete a choice", "1\n3\n1500\nPhysique\n"},
+        {"create a candidate", "1\n1\nNouveau\no\n9999\nAnne\n10\n11\n12\n13\n1\nParis\nDroit\n"},
+        {"delete both choices, the candidate removed",
+         "1\n3\n1500\nPhysique\n1\n3\n1500\nMaths appliquées\no\n"},
+        {"delete both choices, the candidate kept", "1\n3\n1500\nPhysique\n1\n3\n1500\nMaths appliquées\nn\n",
+         false},
+    };
+    const std::string affichage = MENU + "2";
+    for (const auto& c : cas) {
+        std::string fichierSurUnFil;
+        for (const char* processeurs : {"PART2_PROCESSEURS=1", "PART2_PROCESSEURS=8"}) {
+            SCOPED_TRACE(std::string(c.pourquoi) + ", " + processeurs);
+            DossierTemporaire d;
+            ecrireFichier(d / "part2.don", registre);
+            Lancement l;
+            l.programme = CANDIDATURES;
+            l.dossier = d.chemin;
+            l.entree = c.entree + "2\n3\n";
+            l.environnement = {processeurs};
+            l.delaiSecondes = 120;
+            const Resultat r = lancer(l);
+            ASSERT_EQ(r.statut, 0);
+            // ... listing of the change, MENU "2", the same listing, MENU "3".
+            const size_t debut = r.sortie.rfind(affichage);
+            const size_t fin = r.sortie.rfind(MENU);
+            ASSERT_NE(debut, std::string::npos);
+            ASSERT_GT(fin, debut);
+            const std::string listing = r.sortie.substr(debut + affichage.size(), fin - debut - affichage.size());
+            ASSERT_GT(listing.size(), 100000u);
+            ASSERT_GE(debut, listing.size());
+            if (c.enFin) EXPECT_TRUE(memesOctets(r.sortie.substr(debut - listing.size(), listing.size()), listing));
+            else EXPECT_LT(r.sortie.find(listing), debut - listing.size());  // before the question
+            const std::string fichier = lireFichier(d / "part2.don");
+            ASSERT_NE(fichier, registre);
+            if (fichierSurUnFil.empty()) fichierSurUnFil = fichier;
+            else EXPECT_TRUE(memesOctets(fichier, fichierSurUnFil));
+            if (!c.enOrdre) continue;
+            Resultat controle = lancerTpart2(d.chemin);
+            EXPECT_EQ(controle.statut, 0);
+            EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), fichier));
+        }
+    }
+}
+
 // Every text a clerk types, 18 to 22 bytes long with an accented letter at
 // the 19-byte boundary, goes into the file cut between two characters: the
 // file stays valid UTF-8 and reads back.

@@ -266,3 +266,28 @@ TEST(PanneEcriture, AppelSystemeDeLaSauvegardeEnEchec) {
     }
 #endif
 }
+
+TEST(PanneEcriture, VidagePendantLEcritureEnEchec) {
+#ifndef PANNE_ES
+    GTEST_SKIP() << "the shim wraps system calls that the sanitizers wrap too: ordinary build only";
+#else
+    // The file is put on disk while it is written, some megabytes at a
+    // time. The kernel reports a failed write-back to one flush only: the
+    // fsync at the end would succeed, so the save must fail on the first.
+    const std::string ancien = registreEnDesordre(100000, 2);  // a dozen megabytes: flushed before the end
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", ancien);
+    const Resultat normal = lancerTpart2(d.chemin);
+    ASSERT_EQ(normal.statut, 0);
+    ecrireFichier(d / "part2.don", ancien);
+    Lancement l;
+    l.programme = TPART2;
+    l.dossier = d.chemin;
+    l.environnement = {std::string("LD_PRELOAD=") + PANNE_ES, "PART2_PANNE_ES=fdatasync"};
+    l.delaiSecondes = 60;
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.erreurs, "panne_es: fdatasync\n") << "no flush happened while the file was written";
+    r.erreurs.clear();
+    verifierEchec(r, normal.sortie, ECHEC_ECRITURE, d, {false}, {d / "part2.don", {"part2.don"}}, ancien);
+#endif
+}

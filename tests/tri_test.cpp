@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outils.h"
@@ -60,6 +63,115 @@ TEST(TriParCles, OrdreEtStabilite) {
                 LibererListeCandidat(l);
             }
         }
+    }
+}
+
+
+// The candidate of rank k in surname order, each field its own.
+std::string blocDuRang(size_t k) {
+    char bloc[256];
+    const size_t choix = 1 + k % 3;
+    int n = snprintf(bloc, sizeof bloc, "%zu\nN%05zu\nPrénom %zu\n%zu.25\t %zu.50\t 1.00\t 2.00\n%zu\n", 100000 + k,
+                     k, k, k % 20, (k / 20) % 20, choix);
+    std::string texte(bloc, static_cast<size_t>(n));
+    for (size_t c = 0; c < choix; ++c) {
+        n = snprintf(bloc, sizeof bloc, "V%zu\nD%zu\n%zu\n%zu\n", k, c, k % 97, c);
+        texte.append(bloc, static_cast<size_t>(n));
+    }
+    return texte;
+}
+
+// source[k] is the place in the file of the candidate of rank k.
+using Permutation = std::vector<size_t>;
+
+// Every place in a cycle with the next one of the same parity: one long
+// cycle through the odd places, which are never multiples of an even step.
+Permutation paritesTournees(size_t nombre, bool pairesAussi) {
+    Permutation p(nombre);
+    for (size_t k = 0; k < nombre; ++k) {
+        const bool tourne = k % 2 == 1 || pairesAussi;
+        p[k] = !tourne ? k : (k + 2 < nombre ? k + 2 : k % 2);
+    }
+    return p;
+}
+
+// The moves of records between nodes, for the menu's register, follow the
+// cycles of the permutation from file order to surname order: one cycle
+// through every place, exchanges of two (a file in reverse), long cycles
+// through odd places only, short cycles of three, a random one. Each record
+// must reach its place whole, with its own choices, and the list must be
+// in order.
+TEST(TriParCles, EnregistrementsEntiersDansLOrdre) {
+    const size_t nombre = 3001;
+    std::vector<std::pair<const char*, std::function<Permutation()>>> cas = {
+        {"une rotation de tout le registre",
+         [&] {
+             Permutation p(nombre);
+             for (size_t k = 0; k < nombre; ++k) p[k] = (k + 1) % nombre;
+             return p;
+         }},
+        {"des échanges deux à deux",
+         [&] {
+             Permutation p(nombre);
+             for (size_t k = 0; k < nombre; ++k) p[k] = nombre - 1 - k;
+             return p;
+         }},
+        {"un long cycle par les places impaires", [&] { return paritesTournees(nombre, false); }},
+        {"un long cycle par les impaires, un par les paires", [&] { return paritesTournees(nombre, true); }},
+        {"des cycles de trois places impaires, les paires inversées",
+         [&] {
+             Permutation p(nombre);
+             for (size_t k = 0; k < nombre; k += 2) p[k] = (nombre - 1) - k;  // nombre is odd
+             for (size_t k = 1; k + 4 < nombre; k += 6) {
+                 p[k] = k + 2;
+                 p[k + 2] = k + 4;
+                 p[k + 4] = k;
+             }
+             for (size_t k = 1; k < nombre; k += 2)
+                 if (p[k] == 0) p[k] = k;  // odd places beyond the last group
+             return p;
+         }},
+        {"au hasard",
+         [&] {
+             Permutation p(nombre);
+             for (size_t k = 0; k < nombre; ++k) p[k] = k;
+             uint64_t etat = 11;
+             for (size_t k = nombre - 1; k > 0; --k) {
+                 etat = etat * 6364136223846793005ULL + 1442695040888963407ULL;
+                 std::swap(p[k], p[(etat >> 33) % (k + 1)]);
+             }
+             return p;
+         }},
+    };
+    for (const auto& [nomCas, faire] : cas) {
+        const Permutation source = faire();
+        std::vector<size_t> rangA(nombre, nombre);  // the rank of the candidate at each place of the file
+        for (size_t k = 0; k < nombre; ++k) rangA[source[k]] = k;
+        ASSERT_EQ(std::count(rangA.begin(), rangA.end(), nombre), 0) << nomCas;
+        std::string texte = std::to_string(nombre) + "\n";
+        for (size_t j = 0; j < nombre; ++j) texte += blocDuRang(rangA[j]);
+        int n = 0;
+        ErreurChargement e;
+        ListeCandidat l = chargerRegistre(fluxSur(texte), n, &e, nullptr);
+        ASSERT_FALSE(e.presente) << e.motif;
+        std::string relu;
+        size_t k = 0;
+        for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++k) {
+            ASSERT_LT(k, nombre) << nomCas;
+            char ligne[160];
+            snprintf(ligne, sizeof ligne, "%d\n%s\n%s\n%.2f\t %.2f\t %.2f\t %.2f\n%d\n", m->cand.numero,
+                     m->cand.nom, m->cand.prenom, m->cand.moyMaths, m->cand.moyFrancais, m->cand.moyAnglais,
+                     m->cand.moySpecialite, m->cand.nbChoix);
+            relu = ligne;
+            for (MaillonChoix* c = m->cand.choix; c != nullptr; c = c->suiv) {
+                snprintf(ligne, sizeof ligne, "%s\n%s\n%d\n%d\n", c->ch.ville, c->ch.departement, c->ch.valeur1,
+                         c->ch.valeur2);
+                relu += ligne;
+            }
+            ASSERT_EQ(relu, blocDuRang(k)) << nomCas << ", rang " << k;
+        }
+        EXPECT_EQ(k, nombre) << nomCas;
+        LibererListeCandidat(l);
     }
 }
 

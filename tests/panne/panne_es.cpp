@@ -5,6 +5,11 @@
 //   write, fchmod, fsync, close, rename   fails with EIO (close still closes)
 //   write-court                           every write takes half the bytes offered
 //   write-eintr                           the first write is interrupted (EINTR)
+// (write and writev are one call here: "write" is either.)
+//   fdatasync                             a flush while the file is written fails
+//                                         with EIO, once, as the kernel reports a
+//                                         failed write-back; writes are slowed so
+//                                         that the flush comes before the end
 // When the misbehaviour happens, one line on standard error says so.
 #include <cerrno>
 #include <cstdarg>
@@ -14,6 +19,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +65,28 @@ int ouvrir(const char* symbole, const char* chemin, int drapeaux, va_list args) 
     return fd;
 }
 
+// What a write of `n` bytes on the temporary file does in the mode set:
+// -1 (errno set) when it must fail, otherwise how many bytes it may take.
+ssize_t essayerEcriture(size_t n) {
+    if (echouer("write")) return -1;
+    if (strcmp(mode(), "write-eintr") == 0 && !faite) {
+        faite = true;
+        dire("write-eintr");
+        errno = EINTR;
+        return -1;
+    }
+    if (strcmp(mode(), "fdatasync") == 0) {
+        const timespec pause{0, 1000000};  // 1 ms: the flushing thread looks every 2 ms
+        nanosleep(&pause, nullptr);
+    }
+    if (strcmp(mode(), "write-court") == 0 && n > 1) {
+        if (!faite) dire("write-court");
+        faite = true;
+        n /= 2;
+    }
+    return static_cast<ssize_t>(n);
+}
+
 }  // namespace
 
 extern "C" {
@@ -81,20 +110,29 @@ int open64(const char* chemin, int drapeaux, ...) {
 ssize_t write(int fd, const void* octets, size_t n) {
     static auto vrai = suivant<ssize_t (*)(int, const void*, size_t)>("write");
     if (fd == fdTemporaire) {
-        if (echouer("write")) return -1;
-        if (strcmp(mode(), "write-eintr") == 0 && !faite) {
-            faite = true;
-            dire("write-eintr");
-            errno = EINTR;
-            return -1;
-        }
-        if (strcmp(mode(), "write-court") == 0 && n > 1) {
-            if (!faite) dire("write-court");
-            faite = true;
-            n /= 2;
-        }
+        const ssize_t permis = essayerEcriture(n);
+        if (permis < 0) return -1;
+        n = static_cast<size_t>(permis);
     }
     return vrai(fd, octets, n);
+}
+
+ssize_t writev(int fd, const iovec* morceaux, int nombre) {
+    static auto vrai = suivant<ssize_t (*)(int, const iovec*, int)>("writev");
+    if (fd != fdTemporaire) return vrai(fd, morceaux, nombre);
+    size_t total = 0;
+    for (int i = 0; i < nombre; ++i) total += morceaux[i].iov_len;
+    ssize_t permis = essayerEcriture(total);
+    if (permis < 0) return -1;
+    // The first pieces, up to what is permitted.
+    int k = 0;
+    iovec coupes[1024];
+    for (; k < nombre && k < 1024 && permis > 0; ++k) {
+        coupes[k] = morceaux[k];
+        if (coupes[k].iov_len > static_cast<size_t>(permis)) coupes[k].iov_len = static_cast<size_t>(permis);
+        permis -= static_cast<ssize_t>(coupes[k].iov_len);
+    }
+    return vrai(fd, coupes, k);
 }
 
 int fchmod(int fd, mode_t droits) {
@@ -105,6 +143,11 @@ int fchmod(int fd, mode_t droits) {
 int fsync(int fd) {
     if (fd == fdTemporaire && echouer("fsync")) return -1;
     return suivant<int (*)(int)>("fsync")(fd);
+}
+
+int fdatasync(int fd) {
+    if (fd == fdTemporaire && echouer("fdatasync")) return -1;
+    return suivant<int (*)(int)>("fdatasync")(fd);
 }
 
 int close(int fd) {
