@@ -46,13 +46,20 @@ EnteteBloc& enteteDe(void* bloc) { return *static_cast<EnteteBloc*>(bloc); }
 #define MADV_POPULATE_WRITE 23  // Linux 5.14; an older kernel refuses it, which costs nothing
 #endif
 
-// Where one or two threads make nodes. There the calls below pay: with
-// eight threads the address-space lock that they hold is queued on (their
-// reading of a million took 0.02 s longer with the pages asked for ahead),
-// each thread walks an eighth of the register, and sixteen pools would
-// each hold a huge page's room ahead of their nodes at once.
+// Where one or two threads make nodes. There the pages asked for ahead
+// (below) pay: with eight threads the address-space lock that the call
+// holds is queued on (their reading of a million took 0.02 s longer so).
 bool peuDeFils() {
     static const bool oui = processeursDisponibles() <= 2;
+    return oui;
+}
+
+// Where one thread makes the nodes and walks them all. There the huge
+// pages (below) pay; on two processors, where two threads share the walk,
+// the check pass of a million was no faster with them (0.83 s against
+// 0.79 s without, medians of 11 alternated runs).
+bool unSeulFil() {
+    static const bool oui = processeursDisponibles() <= 1;
     return oui;
 }
 
@@ -83,8 +90,8 @@ void peuplerDevant(char* prochain, char* finBloc, char*& peuple) {
 
 // The walks of a sorted register visit its nodes in an order that is not
 // memory order: with 4 KB pages nearly every step misses the address
-// cache, and the page-table walks that follow were a third of the check
-// pass's walk on one thread (0.55 s against 0.38 s on a million). So a
+// cache, and the page-table walks that follow were nearly a third of the check
+// pass's walk on one thread (0.48 s against 0.35 s on a million). So a
 // block of 2 MB or more is mapped on its own, whole 2 MB pages aligned on
 // their size, and the kernel is asked to back it with transparent huge
 // pages. A hint: where they are not to be had, the block is plain memory.
@@ -107,7 +114,7 @@ char* mapperEnPagesEnormes(size_t octets) {
 // and holds as many nodes as fit.
 char* nouveauBloc(size_t& noeuds, size_t taille) {
     const size_t octets = ENTETE_BLOC + noeuds * taille;
-    if (octets >= PAGE_ENORME && peuDeFils()) {
+    if (octets >= PAGE_ENORME && unSeulFil()) {
         const size_t arrondi = (octets + PAGE_ENORME - 1) / PAGE_ENORME * PAGE_ENORME;
         if (char* bloc = mapperEnPagesEnormes(arrondi)) {
             enteteDe(bloc).octetsMappes = arrondi;
@@ -181,7 +188,7 @@ void liberer(Reserve<Maillon>& r, Maillon* m) {
 template <class Maillon>
 void rendrePlaceDevant(Reserve<Maillon>& r) {
 #ifndef PART2_NOEUD_PAR_NOEUD
-    if (r.prochain == nullptr || !peuDeFils()) return;
+    if (r.prochain == nullptr || !unSeulFil()) return;
     const uintptr_t page = taillePage();
     const uintptr_t debut = (reinterpret_cast<uintptr_t>(r.prochain) + page - 1) & ~(page - 1);
     const uintptr_t fin = reinterpret_cast<uintptr_t>(r.finBloc) & ~(page - 1);
