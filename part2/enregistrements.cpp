@@ -131,6 +131,12 @@ void poserMoyenneDeuxFois(DeuxFormes& d, float v) {
     d.console += n;
 }
 
+// The end of a choice's field: " \n" in the listing, "\n" in the file.
+void finirChampDeChoix(DeuxFormes& d) {
+    d.console = poserOctet(d.console, ' ');
+    poserOctetDeuxFois(d, '\n');
+}
+
 }  // namespace
 
 void ecrireNoeudDeuxFois(Tampon& console, Tampon& fichier, const MaillonCandidat* m) {
@@ -161,17 +167,13 @@ void ecrireNoeudDeuxFois(Tampon& console, Tampon& fichier, const MaillonCandidat
     for (const MaillonChoix* ch = c.choix; ch != nullptr; ch = ch->suiv) {
         d = DeuxFormes{place(fichier, PLACE_CHOIX), place(console, PLACE_CHOIX)};
         poserTexteDeuxFois(d, ch->ch.ville);
-        d.console = poserOctet(d.console, ' ');
-        poserOctetDeuxFois(d, '\n');
+        finirChampDeChoix(d);
         poserTexteDeuxFois(d, ch->ch.departement);
-        d.console = poserOctet(d.console, ' ');
-        poserOctetDeuxFois(d, '\n');
+        finirChampDeChoix(d);
         poserEntierDeuxFois(d, ch->ch.valeur1);
-        d.console = poserOctet(d.console, ' ');
-        poserOctetDeuxFois(d, '\n');
+        finirChampDeChoix(d);
         poserEntierDeuxFois(d, ch->ch.valeur2);
-        d.console = poserOctet(d.console, ' ');
-        poserOctetDeuxFois(d, '\n');
+        finirChampDeChoix(d);
         conclure(fichier, d.fichier);
         conclure(console, d.console);
     }
