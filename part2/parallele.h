@@ -5,8 +5,12 @@
 #include <cstddef>
 #include <pthread.h>
 
-// Threads the module runs at most, the calling one included.
-constexpr int PROCESSEURS_MAX = 8;
+// Threads the module runs at most, the calling one included. On 15
+// processors, 14 threads read a million candidates in parts in 0.086 s
+// against 0.114 s on 8, and leave a processor to the thread that flushes
+// the save and to the rest of the system; 16 were no faster, and slower
+// with other work running.
+constexpr int PROCESSEURS_MAX = 14;
 
 // Processors this process may run on, from 1 to PROCESSEURS_MAX. The
 // environment variable PART2_PROCESSEURS, a number from 1 up, lowers it

@@ -386,8 +386,8 @@ TEST(ChargementEnParties, CommeEnUneFois) {
     for (int essai = 0; essai < 120; ++essai) {
         std::string texte = base;
         for (int k = 0, fautes = essai == 0 ? 0 : 1 + static_cast<int>(auHasard(3)); k < fautes; ++k) {
-            // Near one eighth, a quarter... of the file, where parts of up to eight begin.
-            const size_t part = texte.size() / (2 + auHasard(7));
+            // Near a fourteenth ... a quarter, a half of the file, where parts begin.
+            const size_t part = texte.size() / (2 + auHasard(13));
             const size_t ici = std::min(texte.size() - 1, part * (1 + auHasard(2)) + auHasard(400) - 200);
             texte.replace(ici, 1 + auHasard(3), remplacants[auHasard(std::size(remplacants))]);
         }
