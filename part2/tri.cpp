@@ -105,12 +105,20 @@ MaillonCandidat* noeudA(const Places& p, size_t j) {
 
 // A sort key: the first twelve bytes of the surname as big-endian numbers,
 // which compare as the bytes do, unsigned; bytes from the zero byte on
-// count as 0. Then the place, which keeps equal surnames in file order.
+// count as 0. Then whether the surname goes on past them, and its place,
+// which keeps equal surnames in file order.
 struct Cle {
     uint64_t tete;   // bytes 0 to 7
-    uint32_t place;  // rank in file order
+    uint32_t rang;   // LONG, when the surname has more than twelve bytes, | its place
     uint32_t suite;  // bytes 8 to 11
 };
+
+// Places go below this bit, which marks the long surnames: twelve bytes
+// then settle every tie but theirs.
+constexpr uint32_t LONG = uint32_t{1} << 31;
+constexpr size_t PLACES_MAX = LONG;
+
+uint32_t placeDe(const Cle& c) { return c.rang & ~LONG; }
 
 Cle cleDeTri(const char* nom, uint32_t place) {
     uint64_t tete, suite = 0;
@@ -124,29 +132,34 @@ Cle cleDeTri(const char* nom, uint32_t place) {
         suite = quatre | 0xffffffff00000000ULL;  // no mark from the bytes past the four
         zeros = sousLe(suite, 1);
         if (zeros != 0) suite &= (uint64_t{1} << (__builtin_ctzll(zeros) & ~7)) - 1;
+        else if (nom[12] != '\0') place |= LONG;
         suite = __builtin_bswap32(static_cast<uint32_t>(suite));
     }
     return {__builtin_bswap64(tete), place, static_cast<uint32_t>(suite)};
 }
 
-// Twelve bytes of surname, then the place: two integer comparisons. Ties on
-// the twelve bytes between longer surnames are settled afterwards.
+// Twelve bytes of surname, whether it is longer, then the place: two
+// integer comparisons. A 12-byte surname comes before the longer ones it
+// begins; ties between those are settled afterwards.
 bool avantCle(const Cle& a, const Cle& b) {
     if (a.tete != b.tete) return a.tete < b.tete;
-    return (uint64_t{a.suite} << 32 | a.place) < (uint64_t{b.suite} << 32 | b.place);
+    return (uint64_t{a.suite} << 32 | a.rang) < (uint64_t{b.suite} << 32 | b.rang);
 }
 
 // Surnames longer than twelve bytes that share their first twelve lie
 // together after the sort, in file order: order each such group by the
-// rest of the surname, stably, so that equal ones keep file order.
+// rest of the surname, stably, so that equal ones keep file order. Other
+// equal keys are equal surnames.
 void departagerLongs(Cle* cles, size_t nombre, const Places& p) {
     for (size_t i = 0; i < nombre;) {
         size_t j = i + 1;
-        while (j < nombre && cles[j].tete == cles[i].tete && cles[j].suite == cles[i].suite) ++j;
-        if (j - i > 1 && (cles[i].suite & 0xff) != 0)
-            std::stable_sort(cles + i, cles + j, [&p](const Cle& a, const Cle& b) {
-                return strcmp(noeudA(p, a.place)->cand.nom + 12, noeudA(p, b.place)->cand.nom + 12) < 0;
-            });
+        if (cles[i].rang & LONG) {
+            while (j < nombre && cles[j].tete == cles[i].tete && cles[j].suite == cles[i].suite) ++j;
+            if (j - i > 1)
+                std::stable_sort(cles + i, cles + j, [&p](const Cle& a, const Cle& b) {
+                    return strcmp(noeudA(p, placeDe(a))->cand.nom + 12, noeudA(p, placeDe(b))->cand.nom + 12) < 0;
+                });
+        }
         i = j;
     }
 }
@@ -161,45 +174,130 @@ size_t seauDe(const char* nom) {
 // Below this, the list sort is as fast and needs no array.
 constexpr size_t MIN_CLES = 256;
 
-// Whether `l` is out of order; on the way, counts its nodes, its runs of
-// consecutive nodes and the surnames of each bucket.
-bool enDesordre(ListeCandidat l, size_t& nombre, size_t& troncons, uint32_t* comptes) {
-    nombre = troncons = 0;
-    bool enOrdre = true;
-    for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++nombre) {
-        ++comptes[seauDe(m->cand.nom)];
-        if (m->suiv != nullptr) {
-            if (enOrdre && cleAvant(m->suiv, m)) enOrdre = false;
-            if (m->suiv != m + 1) ++troncons;
-        } else {
-            ++troncons;
-        }
-    }
-    return !enOrdre;
+// Room for more runs in `p`; false without memory, or once they are more
+// than one every 64 of the `nombre` nodes walked so far, and a few.
+bool agrandirTroncons(Places& p, size_t& capacite, size_t nombre) {
+    if (p.nombreTroncons > nombre / 64 + 64) return false;
+    const size_t plus = capacite == 0 ? 64 : 2 * capacite;
+    auto* troncons = static_cast<Troncon*>(realloc(p.troncons, plus * sizeof(Troncon)));
+    if (troncons == nullptr) return false;
+    p.troncons = troncons;
+    capacite = plus;
+    return true;
 }
 
-// The keys of `l`, each put in its bucket (`comptes` turns from the bucket
-// sizes into their ends), and the runs of its nodes.
-void poserCles(ListeCandidat l, Cle* cles, uint32_t* comptes, Places& p) {
+// The runs of consecutive nodes of `l` into `p` (malloc'd), and its
+// length, by one walk that reads only the links: the nodes lie mostly one
+// after the other, so it streams through memory. False, with `p` empty,
+// where the keys do not serve: too few nodes or too many for their
+// places, runs too many to pay (each node its own heap chunk; more than
+// one every 64 nodes), or no memory.
+bool releverTroncons(ListeCandidat l, Places& p, size_t& nombre) {
+    p = Places{};
+    nombre = 0;
+    size_t capacite = 0;
+    bool sert = true;
+    const MaillonCandidat* precedent = nullptr;
+    for (MaillonCandidat* m = l; m != nullptr; precedent = m, m = m->suiv, ++nombre) {
+        if (precedent != nullptr && m == precedent + 1) continue;
+        if (p.nombreTroncons == capacite && !agrandirTroncons(p, capacite, nombre)) {
+            sert = false;
+            break;
+        }
+        p.troncons[p.nombreTroncons++] = {m, nombre};
+    }
+    sert = sert && nombre >= MIN_CLES && nombre <= PLACES_MAX && p.nombreTroncons <= nombre / 64;
+    if (!sert) {
+        free(p.troncons);
+        p = Places{};
+    }
+    return sert;
+}
+
+// The keys are made side by side: task t takes the places
+// [t * parTache, (t + 1) * parTache), counts its keys of each bucket, then,
+// once every task has counted, puts them in, after those of the tasks
+// before it. A task takes at least PLACES_MIN_TACHE places.
+constexpr size_t PLACES_MIN_TACHE = 1024;
+
+struct Repartition {
+    size_t taches = 0;
+    size_t parTache = 0;
+    uint32_t* comptes = nullptr;  // SEAUX a task: its keys in each bucket, then where its next one goes
+    uint32_t* fins = nullptr;     // where each bucket ends; in the same block as `comptes`
+};
+
+// False without memory.
+bool repartir(size_t nombre, Repartition& r) {
+    const size_t processeurs = static_cast<size_t>(processeursDisponibles());
+    r.taches = std::min(processeurs, (nombre + PLACES_MIN_TACHE - 1) / PLACES_MIN_TACHE);
+    r.parTache = (nombre + r.taches - 1) / r.taches;
+    r.comptes = static_cast<uint32_t*>(calloc((r.taches + 1) * SEAUX, sizeof(uint32_t)));
+    if (r.comptes == nullptr) return false;
+    r.fins = r.comptes + r.taches * SEAUX;
+    return true;
+}
+
+// Runs f(m, j) on the node m at each place j of task t, in place order.
+template <class F>
+void pourLesPlacesDe(const Places& p, const Repartition& r, size_t nombre, size_t t, F f) {
+    const size_t debut = t * r.parTache;
+    const size_t fin = std::min(debut + r.parTache, nombre);
+    MaillonCandidat* m = debut < fin ? noeudA(p, debut) : nullptr;
+    for (size_t j = debut; j < fin; ++j, m = m->suiv) f(m, j);
+}
+
+// Counts the surnames of each bucket, task by task, then turns the counts
+// into where each task's keys go; on the way, whether the register is out
+// of order.
+bool compterSeaux(const Places& p, const Repartition& r, size_t nombre) {
+    std::atomic<bool> desordre{false};
+    auto compterTache = [&](size_t t) {
+        uint32_t* const comptes = r.comptes + t * SEAUX;
+        bool enOrdre = true;
+        pourLesPlacesDe(p, r, nombre, t, [&](const MaillonCandidat* m, size_t) {
+            ++comptes[seauDe(m->cand.nom)];
+            if (enOrdre && m->suiv != nullptr && cleAvant(m->suiv, m)) enOrdre = false;
+        });
+        if (!enOrdre) desordre.store(true, std::memory_order_relaxed);
+    };
+    enParallele(r.taches, compterTache);
     uint32_t debut = 0;
     for (size_t s = 0; s < SEAUX; ++s) {
-        const uint32_t taille = comptes[s];
-        comptes[s] = debut;
-        debut += taille;
+        for (size_t t = 0; t < r.taches; ++t) {
+            uint32_t& compte = r.comptes[t * SEAUX + s];
+            if (compte == 0) continue;  // not written: the pages of a block mostly empty stay unmapped
+            const uint32_t taille = compte;
+            compte = debut;
+            debut += taille;
+        }
+        r.fins[s] = debut;
     }
-    uint32_t j = 0;
-    MaillonCandidat* precedent = nullptr;
-    for (MaillonCandidat* m = l; m != nullptr; precedent = m, m = m->suiv, ++j) {
-        if (precedent == nullptr || m != precedent + 1) p.troncons[p.nombreTroncons++] = {m, j};
-        cles[comptes[seauDe(m->cand.nom)]++] = cleDeTri(m->cand.nom, j);
-    }
+    return desordre.load(std::memory_order_relaxed);
+}
+
+// The keys, each put in its bucket, task by task.
+void poserCles(const Places& p, const Repartition& r, size_t nombre, Cle* cles) {
+    auto poserTache = [&](size_t t) {
+        uint32_t* const comptes = r.comptes + t * SEAUX;
+        pourLesPlacesDe(p, r, nombre, t, [&](const MaillonCandidat* m, size_t j) {
+            cles[comptes[seauDe(m->cand.nom)]++] = cleDeTri(m->cand.nom, static_cast<uint32_t>(j));
+        });
+    };
+    enParallele(r.taches, poserTache);
 }
 
 // Sorts each bucket; buckets are gathered into about TACHES_PAR_PROCESSEUR
 // tasks a thread, so that a thread that drew small buckets takes more.
 constexpr size_t TACHES_PAR_PROCESSEUR = 8;
 
-void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p) {
+// Each key then holds its node in place of its first bytes, for noeudsDesCles.
+void mettreLesNoeuds(Cle* cles, size_t nombre, const Places& p) {
+    for (size_t i = 0; i < nombre; ++i) cles[i].tete = reinterpret_cast<uintptr_t>(noeudA(p, placeDe(cles[i])));
+}
+
+// With `versNoeuds`, each sorted key then holds its node (mettreLesNoeuds).
+void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p, bool versNoeuds) {
     // Task k sorts the whole buckets in [bornes[k], bornes[k + 1]).
     uint32_t bornes[TACHES_PAR_PROCESSEUR * PROCESSEURS_MAX + 1];
     const size_t voulues = TACHES_PAR_PROCESSEUR * static_cast<size_t>(processeursDisponibles());
@@ -219,6 +317,7 @@ void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p)
             departagerLongs(cles + a, fin - a, p);
             a = fin;
         }
+        if (versNoeuds) mettreLesNoeuds(cles + bornes[k], b - bornes[k], p);
     };
     enParallele(taches, trierTache);
 }
@@ -242,16 +341,13 @@ ListeCandidat trierParLesLiens(ListeCandidat l, bool enOrdre, Ordre* ordre) {
     return l;
 }
 
-// Turns the sorted keys into their nodes, in the same memory: the i-th
-// pointer takes bytes that only keys before the i-th held.
-MaillonCandidat** noeudsDesCles(Cle* cles, size_t nombre, const Places& p) {
+// Turns the sorted keys, which hold their nodes (mettreLesNoeuds), into an
+// array of nodes, in the same memory: the i-th pointer takes bytes that
+// only keys before the i-th held.
+MaillonCandidat** noeudsDesCles(Cle* cles, size_t nombre) {
     char* const octets = reinterpret_cast<char*>(cles);
-    for (size_t i = 0; i < nombre; ++i) {
-        Cle c;
-        memcpy(&c, octets + i * sizeof(Cle), sizeof c);
-        MaillonCandidat* m = noeudA(p, c.place);
-        memcpy(octets + i * sizeof m, &m, sizeof m);
-    }
+    for (size_t i = 0; i < nombre; ++i)
+        memmove(octets + i * sizeof(MaillonCandidat*), octets + i * sizeof(Cle), sizeof(MaillonCandidat*));
     void* plusPetit = realloc(octets, nombre * sizeof(MaillonCandidat*));
     return static_cast<MaillonCandidat**>(plusPetit != nullptr ? plusPetit : octets);
 }
@@ -424,7 +520,8 @@ ListeCandidat rangerEnMemoire(Cle* cles, size_t nombre, const Places& p) {
     for (size_t k = 0; k < nombre; ++k) {
         Cle c;
         memcpy(&c, octets + k * sizeof(Cle), sizeof c);
-        memcpy(octets + k * sizeof(uint32_t), &c.place, sizeof(uint32_t));
+        const uint32_t place = placeDe(c);
+        memcpy(octets + k * sizeof(uint32_t), &place, sizeof(uint32_t));
     }
     auto* source = reinterpret_cast<uint32_t*>(octets);
     auto copierTache = [&](size_t t) {
@@ -466,37 +563,39 @@ void libererOrdre(Ordre& o) {
 }
 
 ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {
-    auto* comptes = static_cast<uint32_t*>(calloc(SEAUX, sizeof(uint32_t)));
-    if (comptes == nullptr) return trierParLesLiens(l, false, ordre);
-    size_t nombre = 0, troncons = 0;
-    const bool desordre = enDesordre(l, nombre, troncons, comptes);
     Places p;
-    Cle* cles = nullptr;
+    size_t nombre = 0;
     // A register spread over many runs (each node its own heap chunk), or
-    // too big for 32-bit places, is sorted by its links: still right, slower.
-    if (desordre && nombre >= MIN_CLES && troncons <= nombre / 64 && nombre <= UINT32_MAX) {
-        p.troncons = static_cast<Troncon*>(malloc(troncons * sizeof(Troncon)));
-        cles = static_cast<Cle*>(malloc(nombre * sizeof(Cle)));
+    // too big for the places of the keys, is sorted by its links: still
+    // right, slower.
+    if (!releverTroncons(l, p, nombre)) return trierParLesLiens(l, false, ordre);
+    Repartition r;
+    Cle* cles = nullptr;
+    bool desordre = true;
+    if (repartir(nombre, r)) {
+        desordre = compterSeaux(p, r, nombre);
+        if (desordre) cles = static_cast<Cle*>(malloc(nombre * sizeof(Cle)));
     }
-    if (cles == nullptr || p.troncons == nullptr) {
-        free(comptes);
+    if (cles == nullptr) {
+        free(r.comptes);
         free(p.troncons);
-        free(cles);
         return trierParLesLiens(l, !desordre, ordre);
     }
-    poserCles(l, cles, comptes, p);
-    trierSeaux(cles, nombre, comptes, p);
-    free(comptes);
-    if (ordre == nullptr) {
+    poserCles(p, r, nombre, cles);
+    const bool versNoeuds = ordre != nullptr;
+    trierSeaux(cles, nombre, r.fins, p, versNoeuds);
+    free(r.comptes);
+    if (!versNoeuds) {
         // No slices to walk: the walks go by the links.
         if (ListeCandidat tete = rangerEnMemoire(cles, nombre, p)) {
             free(cles);
             free(p.troncons);
             return tete;
         }
+        mettreLesNoeuds(cles, nombre, p);
     }
     Ordre o;
-    o.noeuds = noeudsDesCles(cles, nombre, p);
+    o.noeuds = noeudsDesCles(cles, nombre);
     o.nombre = nombre;
     free(p.troncons);
     lierDansLOrdre(o);

@@ -47,7 +47,7 @@ bool estLien(const std::string& chemin) {
 }
 
 std::vector<std::string> nomsDifficiles() {
-    return {"Dupont", "Dupontel", "Dupontelle", "Dupontellerie", "Dupontelleries1234",
+    return {"Dupont", "Dupontel", "Dupontelle", "Dupontelleri", "Dupontellerie", "Dupontelleries1234",
             "Dupontelleries12345", "Dupontelleries12344", "Dupontel\xc3\xa9", "DupontelA",
             "Dupontellx", "Dupontelly", "A", "Z", "a", "\xc3\x89mile", "\xc3\x89", "Du",
             "Dupontelle\xff", "Dupontelle\x01"};
