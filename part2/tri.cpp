@@ -287,6 +287,19 @@ void poserCles(const Places& p, const Repartition& r, size_t nombre, Cle* cles) 
     enParallele(r.taches, poserTache);
 }
 
+// The nodes of a register in order already into `o`, task by task; `o`
+// stays empty without memory.
+void ordonnerParPlaces(const Places& p, const Repartition& r, size_t nombre, Ordre& o) {
+    o = Ordre{};
+    o.noeuds = static_cast<MaillonCandidat**>(malloc(nombre * sizeof(MaillonCandidat*)));
+    if (o.noeuds == nullptr) return;
+    o.nombre = nombre;
+    auto remplirTache = [&](size_t t) {
+        pourLesPlacesDe(p, r, nombre, t, [&](MaillonCandidat* m, size_t j) { o.noeuds[j] = m; });
+    };
+    enParallele(r.taches, remplirTache);
+}
+
 // Sorts each bucket; buckets are gathered into about TACHES_PAR_PROCESSEUR
 // tasks a thread, so that a thread that drew small buckets takes more.
 constexpr size_t TACHES_PAR_PROCESSEUR = 8;
@@ -575,6 +588,13 @@ ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {
     if (repartir(nombre, r)) {
         desordre = compterSeaux(p, r, nombre);
         if (desordre) cles = static_cast<Cle*>(malloc(nombre * sizeof(Cle)));
+    }
+    if (!desordre && ordre != nullptr) {
+        // In order already: list order is place order.
+        ordonnerParPlaces(p, r, nombre, *ordre);
+        free(r.comptes);
+        free(p.troncons);
+        return l;
     }
     if (cles == nullptr) {
         free(r.comptes);

@@ -53,8 +53,14 @@ TEST(TriParCles, OrdreEtStabilite) {
                 ListeCandidat l = chargerRegistre(fluxSur(texteDe(*fichier)), n, &e, avecOrdre ? &ordre : nullptr);
                 ASSERT_FALSE(e.presente) << e.motif;
                 size_t i = 0;
+                if (avecOrdre) {
+                    ASSERT_EQ(ordre.nombre, nombre);  // the walks in slices go through it
+                }
                 for (MaillonCandidat* m = l; m != nullptr; m = m->suiv, ++i) {
                     ASSERT_LT(i, attendus.size());
+                    if (avecOrdre) {
+                        ASSERT_EQ(ordre.noeuds[i], m) << i;
+                    }
                     ASSERT_EQ(m->cand.nom, attendus[i].first) << i << (avecOrdre ? " (relinked)" : "");
                     ASSERT_EQ(m->cand.numero, attendus[i].second) << i << (avecOrdre ? " (relinked)" : "");
                 }
