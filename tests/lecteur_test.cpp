@@ -300,6 +300,42 @@ TEST(CheminsRapides, MotsEtLignesCommeOctetParOctet) {
     }
 }
 
+// The usual numbers are read eight bytes at a time when eight are at hand
+// after the sign: every shape of up to eight digits with or without a
+// point and decimals, ended by each kind of byte, with bytes after it so
+// that the window holds. Then bytes of every value around the digits'
+// codes, at random, which the test of a digit byte must tell apart.
+TEST(CheminsRapides, NombresEnHuitOctetsCommeOctetParOctet) {
+    const char* const fins[] = {"\n", " ", "\t", "\r", "x", "e", "E", ".", ":", "/", "-"};
+    for (const char* signe : {"", "-", "+"}) {
+        for (int entiers = 0; entiers <= 8; ++entiers) {
+            for (int decimales = -1; decimales <= 8; ++decimales) {  // -1: no point
+                for (const char* fin : fins) {
+                    std::string texte = signe;
+                    for (int k = 0; k < entiers; ++k) texte += static_cast<char>('9' - (k * 7 + decimales + 1) % 10);
+                    if (decimales >= 0) texte += '.';
+                    for (int k = 0; k < decimales; ++k) texte += static_cast<char>('0' + (k * 3 + entiers) % 10);
+                    texte += fin;
+                    texte += "12345678\n";
+                    comparer(Directive::entier, texte);
+                    comparer(Directive::reel, texte);
+                }
+            }
+        }
+    }
+    const std::string octets = std::string("0123456789.+-e \n\t:/\xb0\xb9\xba\x30\x39\xf0\x20\x2e") + '\0';
+    uint64_t etat = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        std::string texte;
+        for (int k = 0; k < 10; ++k) {
+            etat = etat * 6364136223846793005ULL + 1442695040888963407ULL;
+            texte += octets[(etat >> 33) % octets.size()];
+        }
+        comparer(Directive::entier, texte);
+        comparer(Directive::reel, texte);
+    }
+}
+
 // A number that straddles the end of a block is not the fast path's: the
 // block reader must still read it as one. The averages line is moved across
 // the end of the first block, one byte at a time.
