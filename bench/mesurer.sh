@@ -103,13 +103,16 @@ sous() {
 lancer_tpart2() { sous "$TPART2" > /dev/null; }
 plancher_simple() { sous bash -c 'cat part2.don | tee copy.don > /dev/null'; }
 # Start to the first menu: to candidatures' first read of standard input,
-# when strace is there (only execve and read stop the process); otherwise a
-# whole run whose input ends at once, which also counts freeing the register
-# and ending the process. Prints the seconds.
+# when strace is there; otherwise a whole run whose input ends at once,
+# which also counts freeing the register and ending the process. Prints the
+# seconds. strace follows the main thread alone, which reads the menu's
+# answers: following the threads too would stop the process at each of the
+# hundred or so that the load starts on 15 processors (0.13-0.20 s to the
+# menu against 0.12-0.14 s, the same binary).
 menu_seul() {
     if command -v strace > /dev/null; then
-        sous strace --seccomp-bpf -f -ttt -e trace=execve,read -o menu.txt "$CANDIDATURES" < /dev/null > /dev/null
-        awk '{ t = $2 } /execve\(/ && !d { d = t } / read\(0,/ && !r { r = t } END { printf "%.6f\n", r - d }' menu.txt
+        sous strace -ttt -e trace=execve,read -o menu.txt "$CANDIDATURES" < /dev/null > /dev/null
+        awk '{ t = $1 } /execve\(/ && !d { d = t } / read\(0,/ && !r { r = t } END { printf "%.6f\n", r - d }' menu.txt
     else
         chrono sous "$CANDIDATURES" < /dev/null > /dev/null
     fi
