@@ -300,6 +300,65 @@ void ordonnerParPlaces(const Places& p, const Repartition& r, size_t nombre, Ord
     enParallele(r.taches, remplirTache);
 }
 
+// On one processor a bucket is sorted by its bytes instead: a stable pass
+// a byte, from the last to the first, that leaves no branch to mispredict
+// (the sort of the random million on one thread 0.126 -> 0.087 s). A pass
+// moves the keys into a copy and back, so it needs room for the largest
+// bucket a thread sorts, 1 MB on a million: on two processors the two
+// copies took the peak memory past 1.25 times the records' bytes, and on
+// more the buckets sort side by side fast enough.
+constexpr int PROCESSEURS_TRI_PAR_OCTETS = 1;
+
+// The bytes that order the keys of one bucket, the first the most
+// significant: bytes 2 to 7 of the surname in `tete`, 8 to 11 in `suite`,
+// then LONG. The places need no pass: within a bucket the keys lie in
+// place order (poserCles), which stable passes keep.
+constexpr int OCTETS_DE_CLE = 11;
+
+unsigned octetDeCle(const Cle& c, int r) {
+    if (r < 6) return static_cast<unsigned>(c.tete >> (40 - 8 * r)) & 0xFF;
+    if (r < 10) return (c.suite >> (24 - 8 * (r - 6))) & 0xFF;
+    return c.rang >> 31;
+}
+
+// One stable pass: the keys of `de` into `vers` by their byte of rank `r`,
+// whose counts are `compte`.
+void passeParOctet(const Cle* de, Cle* vers, size_t nombre, int r, const uint32_t* compte) {
+    uint32_t place[256];
+    for (uint32_t o = 0, debut = 0; o < 256; ++o) {
+        place[o] = debut;
+        debut += compte[o];
+    }
+    // The byte's rank fixed in each loop, so that its extraction costs a shift.
+    if (r < 6) {
+        const int decalage = 40 - 8 * r;
+        for (size_t i = 0; i < nombre; ++i) vers[place[(de[i].tete >> decalage) & 0xFF]++] = de[i];
+    } else if (r < 10) {
+        const int decalage = 24 - 8 * (r - 6);
+        for (size_t i = 0; i < nombre; ++i) vers[place[(de[i].suite >> decalage) & 0xFF]++] = de[i];
+    } else {
+        for (size_t i = 0; i < nombre; ++i) vers[place[de[i].rang >> 31]++] = de[i];
+    }
+}
+
+// Sorts the keys of one bucket, in place order, by their bytes, through
+// `copie` (room for `nombre` keys). A byte that all the keys share costs
+// no pass: short surnames leave the last ones at zero.
+void trierSeauParOctets(Cle* cles, size_t nombre, Cle* copie) {
+    static_assert(OCTETS_DE_CLE * 256 * sizeof(uint32_t) <= 16384, "counts on the stack");
+    uint32_t comptes[OCTETS_DE_CLE][256] = {};
+    for (size_t i = 0; i < nombre; ++i)
+        for (int r = 0; r < OCTETS_DE_CLE; ++r) ++comptes[r][octetDeCle(cles[i], r)];
+    Cle* de = cles;
+    Cle* vers = copie;
+    for (int r = OCTETS_DE_CLE - 1; r >= 0; --r) {
+        if (comptes[r][octetDeCle(cles[0], r)] == nombre) continue;
+        passeParOctet(de, vers, nombre, r, comptes[r]);
+        std::swap(de, vers);
+    }
+    if (de != cles) memcpy(cles, de, nombre * sizeof(Cle));
+}
+
 // Sorts each bucket; buckets are gathered into about TACHES_PAR_PROCESSEUR
 // tasks a thread, so that a thread that drew small buckets takes more.
 constexpr size_t TACHES_PAR_PROCESSEUR = 8;
@@ -307,6 +366,17 @@ constexpr size_t TACHES_PAR_PROCESSEUR = 8;
 // Each key then holds its node in place of its first bytes, for noeudsDesCles.
 void mettreLesNoeuds(Cle* cles, size_t nombre, const Places& p) {
     for (size_t i = 0; i < nombre; ++i) cles[i].tete = reinterpret_cast<uintptr_t>(noeudA(p, placeDe(cles[i])));
+}
+
+// The most keys of one bucket among the whole buckets in [a, b).
+size_t plusGrandSeau(const uint32_t* fins, uint32_t a, uint32_t b) {
+    size_t plus = 0;
+    while (a < b) {
+        const uint32_t fin = *std::upper_bound(fins, fins + SEAUX, a);
+        plus = std::max<size_t>(plus, fin - a);
+        a = fin;
+    }
+    return plus;
 }
 
 // With `versNoeuds`, each sorted key then holds its node (mettreLesNoeuds).
@@ -320,16 +390,20 @@ void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p,
     for (size_t s = 0; s < SEAUX && taches + 1 < voulues; ++s)
         if (fins[s] - bornes[taches] >= part) bornes[++taches] = fins[s];
     if (bornes[taches] < nombre) bornes[++taches] = static_cast<uint32_t>(nombre);
+    const bool parOctets = processeursDisponibles() <= PROCESSEURS_TRI_PAR_OCTETS;
     auto trierTache = [&](size_t k) {
         // The buckets of a task, one by one: a bucket is in its place already.
         uint32_t a = bornes[k];
         const uint32_t b = bornes[k + 1];
+        Cle* copie = parOctets ? static_cast<Cle*>(malloc(plusGrandSeau(fins, a, b) * sizeof(Cle))) : nullptr;
         while (a < b) {
             const uint32_t fin = *std::upper_bound(fins, fins + SEAUX, a);
-            std::sort(cles + a, cles + fin, avantCle);
+            if (copie != nullptr) trierSeauParOctets(cles + a, fin - a, copie);
+            else std::sort(cles + a, cles + fin, avantCle);
             departagerLongs(cles + a, fin - a, p);
             a = fin;
         }
+        free(copie);
         if (versNoeuds) mettreLesNoeuds(cles + bornes[k], b - bornes[k], p);
     };
     enParallele(taches, trierTache);

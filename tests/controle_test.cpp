@@ -163,6 +163,15 @@ std::string toutEnNombres() {
     return s;
 }
 
+// Surnames that tie on their first bytes, in no order: the sort of one
+// thread and that of several must give the same order.
+std::string nomsDifficilesEnDesordre() {
+    const Attendus c = candidatsDifficiles(20000);
+    std::string s = std::to_string(c.size()) + "\n";
+    for (const auto& [nom, numero] : c) s += std::to_string(numero) + "\n" + nom + "\nP\n1 2 3 4\n0\n";
+    return s;
+}
+
 const CasParties CAS_PARTIES[] = {
     {"intact", [] { return base(); }, true},
     {"annonce_plus_petite", [] { return "29999\n" + corps(); }},
@@ -178,6 +187,7 @@ const CasParties CAS_PARTIES[] = {
     {"fins_de_ligne_crlf", [] { return partout(base(), "\n", "\r\n"); }},
     {"choix_comme_des_candidats", choixCommeDesCandidats, true},
     {"tout_en_nombres", toutEnNombres, true},
+    {"noms_difficiles_en_desordre", nomsDifficilesEnDesordre, true},
 };
 
 void PrintTo(const CasParties& c, std::ostream* os) { *os << c.nom; }
