@@ -226,7 +226,8 @@ Reserve<MaillonChoix> reservePartageeChoix;
 
 }  // namespace
 
-struct ReservesDeFil {
+// On cache lines of its own, as its thread writes into it at every node.
+struct alignas(64) ReservesDeFil {
     Reserve<MaillonCandidat> candidats;
     Reserve<MaillonChoix> choix;
 };

@@ -31,7 +31,10 @@ namespace {
 constexpr off_t OCTETS_MIN_PARTIE = off_t{1} << 20;  // smaller parts are not worth a thread
 constexpr size_t LECTURE_PARTIE = size_t{256} << 10;  // each part's read buffer
 
-struct Partie {
+// Each part on cache lines of its own: its thread writes into it at every
+// block (the block being read, the tail of the list), and parts side by
+// side in an array would otherwise share lines between threads.
+struct alignas(64) Partie {
     off_t debut = 0;      // the part's bytes: [debut, fin)
     off_t fin = 0;
     bool derniere = false;
