@@ -106,17 +106,11 @@ bool sauverRegistre(Registre& r, ListeCandidat l, int n) {
 }
 
 bool listerEtSauverRegistre(Registre& r, ListeCandidat l, int n) {
-    Sauvegarde s;
-    const Ouverture o = ouvrirSauvegarde(s, r);
-    const bool ouverte = o == Ouverture::ouverte;
-    Ordre ordre;
-    if (ouverte) ordreSiCelaPaie(l, ordre);
-    Tampon t;
-    t.fd = s.fd;
-    listerEtEcrire(l, n, &ordre, ouverte ? &t : nullptr);
+    Ordre ordre;  // a register loaded for the menu has none: found by its links
+    ordreSiCelaPaie(l, ordre);
+    const bool fait = listerEtSauver(r, l, n, &ordre, nullptr);
     libererOrdre(ordre);
-    if (!ouverte) echecSauvegarde(o);
-    return terminerSauvegarde(s, t);
+    return fait;
 }
 
 // Holds the register for the length of the save alone: nothing was read

@@ -262,6 +262,18 @@ void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier)
     viderTampon(console);
 }
 
+bool listerEtSauver(Registre& registre, ListeCandidat l, int n, const Ordre* ordre, const char* apres) {
+    Sauvegarde s;
+    const Ouverture o = ouvrirSauvegarde(s, registre);
+    const bool ouverte = o == Ouverture::ouverte;
+    Tampon fichier;
+    fichier.fd = s.fd;
+    listerEtEcrire(l, n, ordre, ouverte ? &fichier : nullptr);
+    if (apres != nullptr) puts(apres);
+    if (!ouverte) echecSauvegarde(o);
+    return terminerSauvegarde(s, fichier);
+}
+
 // The temporary file is opened before the listing, but what is printed,
 // and when the process ends, is as for AffListeCandidat, then `apres`,
 // then Save.
@@ -271,15 +283,7 @@ void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* or
         if (!prendreRegistre(local)) exit(-1);
         registre = &local;
     }
-    Sauvegarde s;
-    const Ouverture o = ouvrirSauvegarde(s, *registre);
-    const bool ouverte = o == Ouverture::ouverte;
-    Tampon fichier;
-    fichier.fd = s.fd;
-    listerEtEcrire(l, n, ordre, ouverte ? &fichier : nullptr);
-    puts(apres);
-    if (!ouverte) echecSauvegarde(o);
-    if (!terminerSauvegarde(s, fichier)) {
+    if (!listerEtSauver(*registre, l, n, ordre, apres)) {
         puts(REGISTRE_MODIFIE);
         exit(-1);
     }

@@ -37,6 +37,13 @@ bool ordreSiCelaPaie(ListeCandidat l, Ordre& o);
 // save's end.
 void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier);
 
+// The save of `l` through `registre` (sauverRegistre), printing on the way
+// the listing of listerEtEcrire, then the line `apres` when it is not null:
+// all of it before any message of the save. False when part2.don changed
+// since the register was read (nothing printed then by the save); ends the
+// process on the other failures, as sauverRegistre.
+bool listerEtSauver(Registre& registre, ListeCandidat l, int n, const Ordre* ordre, const char* apres);
+
 // What the check pass does after loading a register read whole: prints it
 // as AffListeCandidat does, then the line `apres`, then saves it as Save
 // does, with the same messages and exits. One walk of the register, on
