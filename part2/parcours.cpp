@@ -199,37 +199,18 @@ bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
 // worth an array and threads.
 constexpr size_t MIN_TRANCHES = 4 * TRANCHE;
 
-// The nodes of `l` in list order, found by its links; false, with `o`
-// empty, when `l` has fewer than MIN_TRANCHES nodes or there is no memory.
-bool ordreParLesLiens(ListeCandidat l, Ordre& o) {
-    o = Ordre{};
+// Whether `l` has MIN_TRANCHES nodes or more, counted no further.
+bool assezPourDesTranches(ListeCandidat l) {
     size_t nombre = 0;
     for (const MaillonCandidat* m = l; m != nullptr && nombre < MIN_TRANCHES; m = m->suiv) ++nombre;
-    if (nombre < MIN_TRANCHES) return false;
-    // One walk, the array growing as it goes: where memory order is not
-    // list order each step waits on memory, so the list is not walked a
-    // second time to be counted first.
-    size_t capacite = 0;
-    for (; l != nullptr; l = l->suiv) {
-        if (o.nombre == capacite) {
-            capacite = capacite == 0 ? 4 * MIN_TRANCHES : 2 * capacite;
-            auto* plus = static_cast<MaillonCandidat**>(realloc(o.noeuds, capacite * sizeof *o.noeuds));
-            if (plus == nullptr) {
-                libererOrdre(o);
-                return false;
-            }
-            o.noeuds = plus;
-        }
-        o.noeuds[o.nombre++] = l;
-    }
-    return true;
+    return nombre == MIN_TRANCHES;
 }
 
 }  // namespace
 
 bool ordreSiCelaPaie(ListeCandidat l, Ordre& o) {
     o = Ordre{};
-    return processeursDisponibles() >= 2 && ordreParLesLiens(l, o);
+    return processeursDisponibles() >= 2 && assezPourDesTranches(l) && ordreParLesLiens(l, o);
 }
 
 bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier) {

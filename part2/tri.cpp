@@ -409,22 +409,11 @@ void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p,
     enParallele(taches, trierTache);
 }
 
-// The nodes of `l` into `o`, by its links; `o` stays empty without memory.
-void remplirOrdre(ListeCandidat l, Ordre& o) {
-    size_t nombre = 0;
-    for (const MaillonCandidat* m = l; m != nullptr; m = m->suiv) ++nombre;
-    if (nombre == 0) return;
-    o.noeuds = static_cast<MaillonCandidat**>(malloc(nombre * sizeof(MaillonCandidat*)));
-    if (o.noeuds == nullptr) return;
-    o.nombre = nombre;
-    for (size_t i = 0; l != nullptr; l = l->suiv) o.noeuds[i++] = l;
-}
-
 // Where the keys do not serve: sorts `l` by its links unless it is in order
 // already, then fills `ordre`, when asked for, by walking it.
 ListeCandidat trierParLesLiens(ListeCandidat l, bool enOrdre, Ordre* ordre) {
     if (!enOrdre) l = trierParFusion(l);
-    if (ordre != nullptr) remplirOrdre(l, *ordre);
+    if (ordre != nullptr) ordreParLesLiens(l, *ordre);  // empty without memory
     return l;
 }
 
@@ -647,6 +636,27 @@ void lierDansLOrdre(const Ordre& o) {
 void libererOrdre(Ordre& o) {
     free(o.noeuds);
     o = Ordre{};
+}
+
+bool ordreParLesLiens(ListeCandidat l, Ordre& o) {
+    o = Ordre{};
+    // One walk, the array growing as it goes: where memory order is not
+    // list order each step waits on memory, so the list is not walked a
+    // second time to be counted first.
+    size_t capacite = 0;
+    for (; l != nullptr; l = l->suiv) {
+        if (o.nombre == capacite) {
+            capacite = capacite == 0 ? 4096 : 2 * capacite;
+            auto* plus = static_cast<MaillonCandidat**>(realloc(o.noeuds, capacite * sizeof *o.noeuds));
+            if (plus == nullptr) {
+                libererOrdre(o);
+                return false;
+            }
+            o.noeuds = plus;
+        }
+        o.noeuds[o.nombre++] = l;
+    }
+    return true;
 }
 
 ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {

@@ -36,6 +36,9 @@ struct Ordre {
 
 // Frees the array (not the nodes); `o` is empty afterwards.
 void libererOrdre(Ordre& o);
+// Fills `o` with the nodes of `l`, found by its links; false, with `o`
+// empty, when there is no memory for the array.
+bool ordreParLesLiens(ListeCandidat l, Ordre& o);
 
 // Sorts a register that the loader has just built, as trierParFusion
 // does, and returns the head. When `ordre` is given, fills it with the
