@@ -7,6 +7,7 @@
 
 #include "part2/descripteurs.h"
 #include "part2/fichier.h"
+#include "part2/messages.h"
 #include "part2/noeuds.h"
 #include "part2/part2.h"
 #include "part2/saisie.h"
@@ -29,13 +30,16 @@ int compterCandidats(ListeCandidat l) {
 bool charger(Registre& registre, ListeCandidat& l) {
     int n = 0;
     FILE* f = nullptr;
-    switch (ouvrirRegistre(registre, f)) {
+    mode_t type = 0;
+    switch (ouvrirRegistre(registre, f, type)) {
     case Lecture::ouvert: break;
     case Lecture::absent: return true;
-    case Lecture::pasOrdinaire: return false;  // its line is printed
+    case Lecture::pasOrdinaire:
+        signalerNature(type);
+        return false;
     case Lecture::refuse:
         // A file that exists but cannot be read is not an empty register.
-        puts("pb ouv fichier part2.don");
+        signaler(Situation::refusee);
         return false;
     }
     ErreurChargement erreur;
@@ -55,9 +59,9 @@ bool charger(Registre& registre, ListeCandidat& l) {
 // that the dialogue left, in the same walk as the file.
 void enregistrer(Registre& registre, ListeCandidat l, bool lister) {
     const int n = compterCandidats(l);
-    if (lister ? listerEtSauverRegistre(registre, l, n) : sauverRegistre(registre, l, n)) return;
-    puts(REGISTRE_MODIFIE_SAISIE);
-    exit(-1);
+    const Situation fin = lister ? listerEtSauver(registre, l, n, nullptr, nullptr) : sauverRegistre(registre, l, n);
+    if (fin == Situation::aucune) return;
+    terminer(fin == Situation::modifie ? Situation::modifieSaisie : fin);
 }
 
 // One dialogue, saved at once when it changed the register, so that nothing
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
     if (traiterOptions(Programme::candidatures, argc, argv, statut)) return statut;
     // Held from before the load to after the last save.
     Registre registre;
-    if (!prendreRegistre(registre)) return -1;
+    if (!prendreRegistre(registre)) terminer(Situation::occupe);
     ListeCandidat l = nullptr;
     if (!charger(registre, l)) return -1;
     session(registre, l);

@@ -1,37 +1,47 @@
-// controle.cpp - the check pass: load "part2.don", list it, write it back.
+// controle.cpp - the check pass: load part2.don, list it, write it back.
+#include <cstdio>
 #include <cstdlib>
 
 #include "fichier.h"
-#include "noeuds.h"
-#include "parcours.h"
+#include "messages.h"
 #include "part2.h"
 #include "tri.h"
 #include "verrou.h"
 
-void AfficherErreurChargement(const ErreurChargement& erreur) {
-    printf("part2.don, ligne %ld : %s, fichier non réécrit\n", erreur.ligne, erreur.motif);
+namespace {
+
+// Opens part2.don through `registre`; null when the pass has nothing to
+// read, having said so ("pb ouv file"). Ends the process when part2.don is
+// not a regular file.
+FILE* ouvrirPourLeControle(Registre& registre) {
+    FILE* f = nullptr;
+    mode_t type = 0;
+    switch (ouvrirRegistre(registre, f, type)) {
+    case Lecture::ouvert: return f;
+    case Lecture::pasOrdinaire:
+        signalerNature(type);
+        exit(STATUT_ECHEC);
+    case Lecture::absent:
+    case Lecture::refuse: break;
+    }
+    signaler(Situation::illisible);
+    return nullptr;
 }
 
+}  // namespace
+
 void testchgt() {
-    int n = 0;
-    ListeCandidat l = nullptr;
     puts("avantouverture");
     // Held from before the file is opened until its rename is done.
     Registre registre;
-    if (!prendreRegistre(registre)) exit(-1);
-    FILE* f = nullptr;
-    switch (ouvrirRegistre(registre, f)) {
-    case Lecture::ouvert: break;
-    case Lecture::pasOrdinaire: exit(-1);
-    case Lecture::absent:
-    case Lecture::refuse:
-        fputs("pb ouv file", stdout);
-        return;
-    }
+    if (!prendreRegistre(registre)) terminer(Situation::occupe);
+    FILE* f = ouvrirPourLeControle(registre);
+    if (f == nullptr) return;
     puts("apres ouverture");
+    int n = 0;
     ErreurChargement erreur;
     Ordre ordre;  // the nodes in list order, for a walk on several threads
-    l = chargerRegistre(f, n, &erreur, &ordre);
+    ListeCandidat l = chargerRegistre(f, n, &erreur, &ordre);
     puts("apres chargement");
     if (erreur.presente) {
         AffListeCandidat(l);
@@ -39,16 +49,12 @@ void testchgt() {
         // Rewriting a file that was not read whole would lose what was not read.
         AfficherErreurChargement(erreur);
         libererOrdre(ordre);
-        LibererListeCandidat(l);
-        exit(-1);
+        exit(STATUT_ECHEC);
     }
-    // AffListeCandidat, the line "apres affichage", then Save, in one walk.
-    AfficherEtSauver(l, n, "apres affichage", &ordre, &registre);
+    const Situation fin = listerEtSauver(registre, l, n, &ordre, "apres affichage");
     rendreRegistre(registre);
     libererOrdre(ordre);
-    // The register ends with the process, which hands its blocks back
-    // whole: giving back a million nodes one by one would cost a tenth of
-    // the run. Where each node is its own heap chunk it is freed, so that a
-    // leak still shows.
-    if (NOEUD_PAR_NOEUD) LibererListeCandidat(l);
+    // The register ends with the process, which hands its blocks back whole:
+    // giving back a million nodes one by one would only delay the end.
+    if (fin != Situation::aucune) terminer(fin);
 }

@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "messages.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ int raison = 0;  // errno of the first failure seen on standard output
 // Run by exit, before the C library flushes the streams itself.
 void verifierSortie() {
     if (viderSortie()) return;
-    fprintf(stderr, "%s : écriture %s impossible", nomDuProgramme, ceQuiEstEcrit);
-    if (raison != 0) fprintf(stderr, " : %s", strerror(raison));
-    fputc('\n', stderr);
-    fflush(stderr);
+    signalerSortieImpossible(nomDuProgramme, ceQuiEstEcrit, raison);
     _exit(255);  // exit cannot be called again from here; the streams are done with
 }
 

@@ -4,7 +4,7 @@
 // sauvegarde.h.
 #include "fichier.h"
 
-#include <cstdlib>
+#include <cstdio>
 
 #include "blocs.h"
 #include "enregistrements.h"
@@ -93,10 +93,12 @@ void saveC(ListeCandidat l, FILE* f) {
     viderTampon(t);
 }
 
-bool sauverRegistre(Registre& r, ListeCandidat l, int n) {
+void AfficherErreurChargement(const ErreurChargement& erreur) { signalerFaute(erreur.ligne, erreur.motif); }
+
+Situation sauverRegistre(Registre& r, ListeCandidat l, int n) {
     Sauvegarde s;
-    const Ouverture o = ouvrirSauvegarde(s, r);
-    if (o != Ouverture::ouverte) echecSauvegarde(o);
+    const Situation ouverture = ouvrirSauvegarde(s, r);
+    if (ouverture != Situation::aucune) return ouverture;
     Tampon t;
     t.fd = s.fd;
     ecrireEntier(t, n);
@@ -105,20 +107,28 @@ bool sauverRegistre(Registre& r, ListeCandidat l, int n) {
     return terminerSauvegarde(s, t);
 }
 
-bool listerEtSauverRegistre(Registre& r, ListeCandidat l, int n) {
-    Ordre ordre;  // a register loaded for the menu has none: found by its links
-    ordreSiCelaPaie(l, ordre);
-    const bool fait = listerEtSauver(r, l, n, &ordre, nullptr);
-    libererOrdre(ordre);
-    return fait;
+// The temporary file is opened before the listing, but what is printed is
+// as for AffListeCandidat, then `apres`, then the save's outcome.
+Situation listerEtSauver(Registre& r, ListeCandidat l, int n, const Ordre* ordre, const char* apres) {
+    Ordre trouve;  // a register changed by the menu has none
+    if (ordre == nullptr && ordreSiCelaPaie(l, trouve)) ordre = &trouve;
+    Sauvegarde s;
+    const Situation ouverture = ouvrirSauvegarde(s, r);
+    const bool ouverte = ouverture == Situation::aucune;
+    Tampon fichier;
+    fichier.fd = s.fd;
+    listerEtEcrire(l, n, ordre, ouverte ? &fichier : nullptr);
+    libererOrdre(trouve);
+    if (apres != nullptr) puts(apres);
+    return ouverte ? terminerSauvegarde(s, fichier) : ouverture;
 }
 
 // Holds the register for the length of the save alone: nothing was read
 // through it, so there is nothing to compare.
 void Save(ListeCandidat l, int n) {
     Registre r;
-    if (!prendreRegistre(r)) exit(-1);
-    sauverRegistre(r, l, n);
+    if (!prendreRegistre(r)) terminer(Situation::occupe);
+    const Situation fin = sauverRegistre(r, l, n);
     rendreRegistre(r);
+    if (fin != Situation::aucune) terminer(fin);
 }
-

@@ -4,16 +4,30 @@
 
 #include <cstdio>
 
+#include "messages.h"
 #include "part2.h"
 #include "tri.h"
+#include "verrou.h"
 
 // Chargementlistecandidat into an empty register, giving also the nodes
 // in list order in `*ordre` when it is given. A big regular file is read
 // in parts on several threads, with the same outcome. Closes `f`.
 ListeCandidat chargerRegistre(FILE* f, int& n, ErreurChargement* erreur, Ordre* ordre);
 
-// sauverRegistre, printing on the way the listing of `l` on standard output
-// as AffListeCandidat does: one walk for both, so that formatting the
-// listing overlaps writing the file. The listing is whole before any message
-// of the save.
-bool listerEtSauverRegistre(Registre& r, ListeCandidat l, int n);
+// The two saves of a register, through the register `r` holds (verrou.h).
+// They print nothing of their own and end nothing: the caller says what
+// the Situation returned means. aucune once the new file is in place, `r`
+// then describing it for the next save of a session; otherwise part2.don
+// is as it was (refusee, echecEcriture, plusDeMemoire) or as another
+// program left it (modifie: it changed since `r` read or saved it), and no
+// temporary file is left.
+
+// Writes the whole file: header `n`, then the blocks of `l`.
+Situation sauverRegistre(Registre& r, ListeCandidat l, int n);
+// The same, printing on the way the listing of `l` on standard output as
+// AffListeCandidat does, then the line `apres` when it is not null: one
+// walk for both, so that formatting the listing overlaps writing the file,
+// on several threads when `ordre` holds the nodes of `l` (when it is null,
+// they are found by the links where that pays). The listing is whole, and
+// flushed, before the caller prints any message of the save.
+Situation listerEtSauver(Registre& r, ListeCandidat l, int n, const Ordre* ordre, const char* apres);

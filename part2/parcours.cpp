@@ -14,7 +14,6 @@
 
 #include "enregistrements.h"
 #include "parallele.h"
-#include "sauvegarde.h"
 
 void ecrireCandidatsFichier(Tampon& t, ListeCandidat l) {
     Eclaireur e;
@@ -241,32 +240,4 @@ void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier)
         }
     }
     viderTampon(console);
-}
-
-bool listerEtSauver(Registre& registre, ListeCandidat l, int n, const Ordre* ordre, const char* apres) {
-    Sauvegarde s;
-    const Ouverture o = ouvrirSauvegarde(s, registre);
-    const bool ouverte = o == Ouverture::ouverte;
-    Tampon fichier;
-    fichier.fd = s.fd;
-    listerEtEcrire(l, n, ordre, ouverte ? &fichier : nullptr);
-    if (apres != nullptr) puts(apres);
-    if (!ouverte) echecSauvegarde(o);
-    return terminerSauvegarde(s, fichier);
-}
-
-// The temporary file is opened before the listing, but what is printed,
-// and when the process ends, is as for AffListeCandidat, then `apres`,
-// then Save.
-void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre, Registre* registre) {
-    Registre local;  // without a register held, for the save alone, as Save
-    if (registre == nullptr) {
-        if (!prendreRegistre(local)) exit(-1);
-        registre = &local;
-    }
-    if (!listerEtSauver(*registre, l, n, ordre, apres)) {
-        puts(REGISTRE_MODIFIE);
-        exit(-1);
-    }
-    rendreRegistre(local);
 }

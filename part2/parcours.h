@@ -12,8 +12,6 @@
 #include "tampon.h"
 #include "tri.h"
 
-struct Registre;
-
 // The file's candidate blocks of `l`, each followed by its choice blocks.
 void ecrireCandidatsFichier(Tampon& t, ListeCandidat l);
 
@@ -36,24 +34,6 @@ bool ordreSiCelaPaie(ListeCandidat l, Ordre& o);
 // null) holds the nodes. The listing is flushed; the file is left to the
 // save's end.
 void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier);
-
-// The save of `l` through `registre` (sauverRegistre), printing on the way
-// the listing of listerEtEcrire, then the line `apres` when it is not null:
-// all of it before any message of the save. False when part2.don changed
-// since the register was read (nothing printed then by the save); ends the
-// process on the other failures, as sauverRegistre.
-bool listerEtSauver(Registre& registre, ListeCandidat l, int n, const Ordre* ordre, const char* apres);
-
-// What the check pass does after loading a register read whole: prints it
-// as AffListeCandidat does, then the line `apres`, then saves it as Save
-// does, with the same messages and exits. One walk of the register, on
-// several threads when `ordre` holds its nodes. The save goes through
-// `registre` when given (sauverRegistre), and ends the process with its
-// line, "part2.don a été modifié par un autre programme, fichier non
-// réécrit", when part2.don changed since it was read; otherwise it holds
-// the register for its own length, as Save.
-void AfficherEtSauver(ListeCandidat l, int n, const char* apres, const Ordre* ordre = nullptr,
-                      Registre* registre = nullptr);
 
 // The same for a walk through an Ordre, at step `i`: the node 16 steps
 // ahead, and the choices of the one 8 steps ahead, whose node the step

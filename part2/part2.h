@@ -47,8 +47,6 @@ struct MaillonCandidat {
 
 using ListeCandidat = MaillonCandidat*;  // first node of a register, nullptr when empty
 
-struct Registre;  // the register held by a run: its lock and its file (verrou.h)
-
 // ---------------------------------------------------------------- register
 // Insertions allocate exactly one node and copy the record into it. When the
 // heap is exhausted they print "pb malloc" and end the process with -1.
@@ -135,17 +133,8 @@ Candidat lireCa(FILE* f);
 // "pb malloc" when the heap is exhausted. Holds the register's lock
 // (verrou.h) for its own length; when another program holds it, prints
 // "part2.don est utilisé par un autre programme, réessayez plus tard" and
-// ends the process with -1. A program that holds the register itself saves
-// with sauverRegistre.
+// ends the process with -1.
 void Save(ListeCandidat l, int n);
-// Saves `l` with the header `n` as Save does, through the register `r`
-// holds (verrou.h). Just before the rename, checks that part2.don is still
-// the file that was read or last saved; if another program changed it,
-// removes the new version, prints nothing and returns false: part2.don
-// stays as the other program left it. Returns true once the new file is in
-// place; `r` then describes it, so that the next save of a session compares
-// with it. Any other failure ends the process as Save does.
-bool sauverRegistre(Registre& r, ListeCandidat l, int n);
 // Writes the candidate blocks of `l`, each followed by its choice blocks,
 // into `f`, which stays open; a failed write shows in ferror(f) only.
 void saveC(ListeCandidat l, FILE* f);
@@ -193,8 +182,10 @@ void test(ListeCandidat& l, bool* modifie = nullptr, SuiteDialogue* suite = null
 // back. Returns after "pb ouv file" when the file cannot be opened for
 // reading. When the file cannot be read whole, lists what was read, then
 // "apres affichage" and the line of AfficherErreurChargement, and ends the
-// process with -1, leaving the file as it was. Ends the process as Save does when the file
-// cannot be written.
+// process with -1, leaving the file as it was. Ends the process as Save
+// does when the file cannot be written, and with the line "part2.don a été
+// modifié par un autre programme, fichier non réécrit" when another
+// program changed it during the pass.
 void testchgt();
 // Prints the line that reports a loader fault, "part2.don, ligne L : motif,
 // fichier non réécrit", on standard output; the check pass and candidatures

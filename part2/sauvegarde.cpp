@@ -1,26 +1,13 @@
-// sauvegarde.cpp - the atomic save: the paths, the temporary file, the
-// rename and the messages of a failed save.
+// sauvegarde.cpp - the atomic save: the paths, the temporary file and the
+// rename.
 #include "sauvegarde.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <new>
 #include <unistd.h>
 
 namespace {
-
-[[noreturn]] void echecOuverture() {
-    puts("pb ouv fichier part2.don");
-    exit(-1);
-}
-
-[[noreturn]] void echecEcriture(const std::string& temporaire) {
-    unlink(temporaire.c_str());
-    puts("pb ecriture fichier part2.don");
-    exit(-1);
-}
 
 // The old file must itself accept writing: renaming over it would replace
 // a read-only file in a writable directory. Fills `st` when it exists.
@@ -36,34 +23,26 @@ Cible examinerCible(const std::string& cible, struct stat& st) {
 
 }  // namespace
 
-Ouverture ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
+Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
     s.registre = &r;
-    if (r.verrou < 0 || r.cible.empty()) return Ouverture::refusee;  // only the holder writes
+    if (r.verrou < 0 || r.cible.empty()) return Situation::refusee;  // only the holder writes
     try {
         s.temporaire = r.cible + ".tmp";
     } catch (const std::bad_alloc&) {
-        return Ouverture::sansMemoire;
+        return Situation::plusDeMemoire;
     }
     const Cible etat = examinerCible(r.cible, s.ancien);
-    if (etat == Cible::refusee) return Ouverture::refusee;
+    if (etat == Cible::refusee) return Situation::refusee;
     s.existe = etat == Cible::inscriptible;
     unlink(s.temporaire.c_str());  // left by a run that was killed
     s.fd = open(s.temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 s.existe ? 0600 : 0666);
-    if (s.fd < 0) return Ouverture::refusee;
+    if (s.fd < 0) return Situation::refusee;
     commencerVidage(s.vidage, s.fd);
-    return Ouverture::ouverte;
+    return Situation::aucune;
 }
 
-void echecSauvegarde(Ouverture o) {
-    if (o == Ouverture::sansMemoire) {
-        fputs("pb malloc", stdout);
-        exit(-1);
-    }
-    echecOuverture();
-}
-
-bool terminerSauvegarde(Sauvegarde& s, Tampon& t) {
+Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     bool ok = viderTampon(t);
     ok = finirVidage(s.vidage) && ok;
     if (s.existe) {
@@ -74,14 +53,13 @@ bool terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     }
     ok = ok && fsync(s.fd) == 0;
     // As late as can be: a program that ignores the lock may have written since the load.
-    if (ok && !registreInchange(*s.registre)) {
-        close(s.fd);
-        unlink(s.temporaire.c_str());
-        return false;
-    }
-    if (ok) noterSauvegarde(*s.registre, s.fd);  // the rename keeps its inode, size and times
+    const bool inchange = !ok || registreInchange(*s.registre);
+    if (ok && inchange) noterFichierEcrit(s.registre->identite, s.fd);  // the rename keeps its inode, size and times
     ok = close(s.fd) == 0 && ok;
-    if (!ok || rename(s.temporaire.c_str(), s.registre->cible.c_str()) != 0) echecEcriture(s.temporaire);
+    if (!inchange || !ok || rename(s.temporaire.c_str(), s.registre->cible.c_str()) != 0) {
+        unlink(s.temporaire.c_str());
+        return inchange ? Situation::echecEcriture : Situation::modifie;
+    }
     (void)fsync(s.registre->verrou);  // the directory; the rename is done, a failure cannot be undone
-    return true;
+    return Situation::aucune;
 }

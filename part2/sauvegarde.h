@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "messages.h"
 #include "tampon.h"
 #include "verrou.h"
 #include "vidage.h"
@@ -23,25 +24,18 @@ struct Sauvegarde {
     Vidage vidage;        // puts it on disk while it is written, from the open on
 };
 
-// How opening a save went. Opening prints nothing and never ends the
-// process: the check pass opens before its listing and reports after it.
-enum class Ouverture {
-    ouverte,
-    refusee,      // "part2.don" cannot be written: "pb ouv fichier part2.don"
-    sansMemoire,  // the heap failed while the paths were made: "pb malloc"
-};
-
 // Opens the temporary file of the register `r` holds; nothing is created
-// unless it is opened. Refused when `r` holds no lock.
-Ouverture ouvrirSauvegarde(Sauvegarde& s, Registre& r);
-// Ends the process with -1 and the message of `o` (not ouverte).
-[[noreturn]] void echecSauvegarde(Ouverture o);
+// unless it is opened. Prints nothing and never ends the process (the check
+// pass opens before its listing and reports after it): aucune once it is
+// open; refusee when part2.don or its directory cannot be written, or `r`
+// holds no lock; plusDeMemoire when the paths cannot be made.
+Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r);
 // Writes out what `t` holds (a buffer on s.fd), stops the flushes of
 // s.vidage (one that failed is a failed save), gives the new file the old
 // one's owner and mode, puts it on disk and renames it over the old one, if
 // part2.don is still the file the register describes (registreInchange,
-// just before the rename); false, with the temporary file removed and
-// nothing printed, when it is not. After the rename the register describes
-// the new file. On any failure the temporary file is removed, the old one
-// stays, and the process ends with -1 and "pb ecriture fichier part2.don".
-bool terminerSauvegarde(Sauvegarde& s, Tampon& t);
+// just before the rename). After the rename the register describes the new
+// file. Prints nothing: aucune once the new file is in place; modifie when
+// another program changed part2.don, echecEcriture on any other failure,
+// both with the temporary file removed and the old file as it was.
+Situation terminerSauvegarde(Sauvegarde& s, Tampon& t);

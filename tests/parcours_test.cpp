@@ -11,6 +11,7 @@
 #include "part2/parcours.h"
 #include "part2/part2.h"
 #include "part2/tri.h"
+#include "part2/verrou.h"
 
 namespace {
 
@@ -36,7 +37,11 @@ void verifierUnPassage(const std::string& texte, bool enTranches) {
     Save(l, n);
     const std::string attenduFichier = lireFichier("part2.don");
     const std::string listing =
-        capturerSortie([&] { AfficherEtSauver(l, n, "apres affichage", enTranches ? &ordre : nullptr); });
+        capturerSortie([&] {
+            Registre r;
+            ASSERT_TRUE(prendreRegistre(r));
+            EXPECT_EQ(listerEtSauver(r, l, n, enTranches ? &ordre : nullptr, "apres affichage"), Situation::aucune);
+        });
     const std::string fichier = lireFichier("part2.don");
     libererOrdre(ordre);
     LibererListeCandidat(l);

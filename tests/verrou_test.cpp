@@ -11,6 +11,7 @@
 
 #include "outils.h"
 #include "part2/part2.h"
+#include "part2/fichier.h"
 #include "part2/verrou.h"
 
 namespace {
@@ -28,7 +29,8 @@ protected:
         EXPECT_TRUE(prendreRegistre(r));
         EXPECT_GE(r.verrou, 0);
         FILE* f = nullptr;
-        EXPECT_EQ(ouvrirRegistre(r, f), Lecture::ouvert);
+        mode_t type = 0;
+        EXPECT_EQ(ouvrirRegistre(r, f, type), Lecture::ouvert);
         int n = 0;
         ErreurChargement e;
         ListeCandidat l = f != nullptr ? Chargementlistecandidat(f, nullptr, n, &e) : nullptr;
@@ -53,7 +55,7 @@ TEST_F(Registre_, UneSessionSauveAutantQuElleVeut) {
     EXPECT_FALSE(verrouLibre(d.chemin));
     for (int i = 0; i < 3; ++i) {
         l->cand.numero = 10 + i;
-        ASSERT_TRUE(sauverRegistre(r, l, 1)) << "save " << i;
+        ASSERT_EQ(sauverRegistre(r, l, 1), Situation::aucune) << "save " << i;
         EXPECT_EQ(lireFichier("part2.don"), "1\n" + std::to_string(10 + i) + UN.substr(3));
         EXPECT_TRUE(registreInchange(r));
     }
@@ -68,7 +70,7 @@ TEST_F(Registre_, UnChangementEntreDeuxSauvegardesEstGarde) {
     ecrireFichier("part2.don", UN);
     Registre r;
     ListeCandidat l = prendreEtCharger(r);
-    ASSERT_TRUE(sauverRegistre(r, l, 1));
+    ASSERT_EQ(sauverRegistre(r, l, 1), Situation::aucune);
     const struct {
         const char* pourquoi;
         void (*changer)();
@@ -83,16 +85,17 @@ TEST_F(Registre_, UnChangementEntreDeuxSauvegardesEstGarde) {
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.pourquoi);
-        ASSERT_TRUE(sauverRegistre(r, l, 1));  // the reference is the file this save leaves
+        ASSERT_EQ(sauverRegistre(r, l, 1), Situation::aucune);  // the reference is the file this save leaves
         c.changer();
         EXPECT_FALSE(registreInchange(r));
-        EXPECT_FALSE(sauverRegistre(r, l, 1));
+        EXPECT_EQ(sauverRegistre(r, l, 1), Situation::modifie);
         if (c.apres.empty()) EXPECT_FALSE(existe("part2.don"));
         else EXPECT_EQ(lireFichier("part2.don"), c.apres);
         EXPECT_FALSE(existe("part2.don.tmp"));
         ecrireFichier("part2.don", UN);
         FILE* f = nullptr;  // loaded again, as a session would start again
-        ASSERT_EQ(ouvrirRegistre(r, f), Lecture::ouvert);
+        mode_t type = 0;
+        ASSERT_EQ(ouvrirRegistre(r, f, type), Lecture::ouvert);
         fclose(f);
     }
     rendreRegistre(r);
@@ -104,9 +107,10 @@ TEST_F(Registre_, UnFichierApparuEstGarde) {
     Registre r;
     ASSERT_TRUE(prendreRegistre(r));
     FILE* f = nullptr;
-    ASSERT_EQ(ouvrirRegistre(r, f), Lecture::absent);
+    mode_t type = 0;
+    ASSERT_EQ(ouvrirRegistre(r, f, type), Lecture::absent);
     ecrireFichier("part2.don", UN);
-    EXPECT_FALSE(sauverRegistre(r, nullptr, 0));
+    EXPECT_EQ(sauverRegistre(r, nullptr, 0), Situation::modifie);
     EXPECT_EQ(lireFichier("part2.don"), UN);
     EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
     rendreRegistre(r);

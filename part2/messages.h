@@ -1,0 +1,43 @@
+// messages.h - what the programs say when a run cannot go as usual, and the
+// status each situation ends with: the one table of them, which the
+// README's table of messages and statuses follows. The machinery returns a
+// Situation; only the public operations, the check pass and the session
+// print one or end the process with it. Knows nothing of the records.
+#pragma once
+
+#include <sys/types.h>
+
+// The register's file, in the working directory.
+inline constexpr char NOM_FICHIER[] = "part2.don";
+
+enum class Situation {
+    aucune,          // nothing to say: the operation went as usual
+    illisible,       // "pb ouv file" (no line end): the check pass had nothing to read; status 0
+    occupe,          // another program holds the register
+    refusee,         // "pb ouv fichier part2.don": part2.don or its directory cannot be written
+    echecEcriture,   // "pb ecriture fichier part2.don": a write, flush, fsync or the rename failed
+    modifie,         // part2.don changed behind the lock: the check pass leaves it
+    modifieSaisie,   // the same in a session, whose last change is then lost
+    plusDeMemoire,   // "pb malloc" (no line end)
+};
+
+// The status a situation ends the process with: 0 or -1.
+int statutDe(Situation s);
+// Prints the message of `s` (none for aucune) on standard output.
+void signaler(Situation s);
+// Prints the message of `s`, then ends the process with its status.
+[[noreturn]] void terminer(Situation s);
+
+// "part2.don n'est pas un fichier ordinaire : c'est un tube nommé", for a
+// file of type `mode` (its st_mode); such a run ends with -1.
+void signalerNature(mode_t mode);
+// "part2.don, ligne L : motif, fichier non réécrit": the loader's first
+// fault; the file is then left as it was and the run ends with -1.
+void signalerFaute(long ligne, const char* motif);
+// The line on standard error when standard output itself failed:
+// "<programme> : écriture <quoi> impossible" then " : <reason>" when
+// `raison` (an errno) is not 0.
+void signalerSortieImpossible(const char* programme, const char* quoi, int raison);
+
+// Status of a run that could not read or write its standard streams.
+inline constexpr int STATUT_ECHEC = -1;
