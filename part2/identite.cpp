@@ -2,7 +2,9 @@
 #include "identite.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +18,16 @@ void noter(Identite& i, const struct stat& st) {
     i.peripherique = st.st_dev;
     i.inode = st.st_ino;
     i.taille = st.st_size;
+    i.liens = st.st_nlink;
     i.modification = st.st_mtim;
+    i.changement = st.st_ctim;
+}
+
+bool memeInstant(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool memeNom(const Nom& a, const Nom& b) {
+    if (a.lien != b.lien) return false;
+    return !a.lien || (a.peripherique == b.peripherique && a.inode == b.inode && a.vers == b.vers);
 }
 
 // Closes `fd` keeping the errno that the caller reports.
@@ -28,7 +39,24 @@ void fermerEnGardantErrno(int fd) {
 
 }  // namespace
 
-Lecture ouvrirEnLecture(const char* chemin, Identite& i, FILE*& f, mode_t& type) {
+Nom lireNom(const char* chemin) {
+    Nom n;
+    struct stat st;
+    if (lstat(chemin, &st) != 0 || !S_ISLNK(st.st_mode)) return n;
+    n.lien = true;
+    n.peripherique = st.st_dev;
+    n.inode = st.st_ino;
+    char vers[PATH_MAX];
+    const ssize_t lus = readlink(chemin, vers, sizeof vers);
+    try {
+        if (lus > 0) n.vers.assign(vers, static_cast<size_t>(lus));
+    } catch (const std::bad_alloc&) {
+        plusDeMemoire();
+    }
+    return n;
+}
+
+Lecture ouvrirEnLecture(const char* chemin, const Nom& nom, Identite& i, FILE*& f, mode_t& type) {
     f = nullptr;
     const int fd = open(chemin, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
@@ -37,6 +65,7 @@ Lecture ouvrirEnLecture(const char* chemin, Identite& i, FILE*& f, mode_t& type)
         if (erreur == ENOENT) {
             i = Identite{};
             i.connue = true;  // none, and a save must still find none
+            i.nom = nom;
             return Lecture::absent;
         }
         // A socket cannot be opened at all: say what it is all the same.
@@ -60,6 +89,11 @@ Lecture ouvrirEnLecture(const char* chemin, Identite& i, FILE*& f, mode_t& type)
     const int etat = fcntl(fd, F_GETFL);
     if (etat != -1) (void)fcntl(fd, F_SETFL, etat & ~O_NONBLOCK);
     noter(i, st);
+    try {
+        i.nom = nom;
+    } catch (const std::bad_alloc&) {
+        plusDeMemoire();
+    }
     f = fdopen(fd, "r");
     if (f == nullptr) {
         close(fd);
@@ -68,13 +102,13 @@ Lecture ouvrirEnLecture(const char* chemin, Identite& i, FILE*& f, mode_t& type)
     return Lecture::ouvert;
 }
 
-bool fichierInchange(const std::string& chemin, const Identite& i) {
+bool fichierInchange(const char* nom, const std::string& chemin, const Identite& i) {
     if (!i.connue) return true;
-    if (chemin.empty()) return false;
+    if (chemin.empty() || !memeNom(lireNom(nom), i.nom)) return false;
     struct stat st;
     if (lstat(chemin.c_str(), &st) != 0) return !i.existe && errno == ENOENT;
     return i.existe && st.st_dev == i.peripherique && st.st_ino == i.inode && st.st_size == i.taille &&
-           st.st_mtim.tv_sec == i.modification.tv_sec && st.st_mtim.tv_nsec == i.modification.tv_nsec;
+           memeInstant(st.st_mtim, i.modification) && memeInstant(st.st_ctim, i.changement);
 }
 
 void noterFichierEcrit(Identite& i, int fd) {
@@ -82,7 +116,9 @@ void noterFichierEcrit(Identite& i, int fd) {
     if (fstat(fd, &st) == 0) {
         noter(i, st);
     } else {  // unknown, so the next save of the session refuses rather than guess
+        const Nom nom = i.nom;
         i = Identite{};
         i.connue = i.existe = true;
+        i.nom = nom;
     }
 }

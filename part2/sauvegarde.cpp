@@ -54,12 +54,23 @@ Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     ok = ok && fsync(s.fd) == 0;
     // As late as can be: a program that ignores the lock may have written since the load.
     const bool inchange = !ok || registreInchange(*s.registre);
-    if (ok && inchange) noterFichierEcrit(s.registre->identite, s.fd);  // the rename keeps its inode, size and times
-    ok = close(s.fd) == 0 && ok;
+    // The status change time of the new file moves with its rename, so its
+    // identity is read after it, through a second descriptor; the first is
+    // closed before, as a failed close is a failed save.
+    const int apres = ok && inchange ? dup(s.fd) : -1;
+    ok = close(s.fd) == 0 && ok && apres >= 0;
     if (!inchange || !ok || rename(s.temporaire.c_str(), s.registre->cible.c_str()) != 0) {
+        if (apres >= 0) close(apres);
         unlink(s.temporaire.c_str());
         return inchange ? Situation::echecEcriture : Situation::modifie;
     }
-    (void)fsync(s.registre->verrou);  // the directory; the rename is done, a failure cannot be undone
+    noterFichierEcrit(s.registre->identite, apres);
+    close(apres);
+    // The directory, so that the rename is on disk too; done, a failure cannot be undone.
+    const int dossier = open(s.registre->dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dossier >= 0) {
+        (void)fsync(dossier);
+        close(dossier);
+    }
     return Situation::aucune;
 }

@@ -92,7 +92,9 @@ TEST(Interruption, TueAnImporteQuelInstantLeFichierEstLAncienOuLeNouveau) {
         const bool estAncien = apresCoup == ancien;
         ASSERT_TRUE(estAncien || apresCoup == nouveau)
             << "part2.don is neither the old file nor the new one (" << apresCoup.size() << " bytes)";
-        const std::vector<std::string> entrees = d.entrees();
+        // A killed holder may also leave its lock file, which the next holder takes and removes.
+        std::vector<std::string> entrees = d.entrees();
+        std::erase(entrees, "part2.don.verrou");
         const bool temporaire = entrees == std::vector<std::string>{"part2.don", "part2.don.tmp"};
         ASSERT_TRUE(temporaire || entrees == std::vector<std::string>{"part2.don"});
         if (!estAncien) {

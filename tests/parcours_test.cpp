@@ -41,6 +41,7 @@ void verifierUnPassage(const std::string& texte, bool enTranches) {
             Registre r;
             ASSERT_TRUE(prendreRegistre(r));
             EXPECT_EQ(listerEtSauver(r, l, n, enTranches ? &ordre : nullptr, "apres affichage"), Situation::aucune);
+            rendreRegistre(r);
         });
     const std::string fichier = lireFichier("part2.don");
     libererOrdre(ordre);

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "outils.h"
 #include "part2/part2.h"
@@ -39,12 +40,24 @@ protected:
     }
 };
 
-// Whether another open file description can lock the directory now.
+// Takes the register's lock as another program would: -1 when it is held.
+int verrouiller(const std::string& dossier) {
+    const int fd = open((dossier + "/part2.don.verrou").c_str(), O_WRONLY | O_CREAT, 0600);
+    struct flock f {};
+    f.l_type = F_WRLCK;
+    if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &f) == 0) return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+// Whether another program could take the register's lock now; a lock
+// given back leaves no lock file.
 bool verrouLibre(const std::string& dossier) {
-    const int fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY);
-    const bool libre = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!existe(dossier + "/part2.don.verrou")) return true;
+    const int fd = verrouiller(dossier);
+    if (fd < 0) return false;
     close(fd);
-    return libre;
+    return true;
 }
 
 // Each save of a session makes the new file the one the next save compares with.
@@ -112,19 +125,27 @@ TEST_F(Registre_, UnFichierApparuEstGarde) {
     ecrireFichier("part2.don", UN);
     EXPECT_EQ(sauverRegistre(r, nullptr, 0), Situation::modifie);
     EXPECT_EQ(lireFichier("part2.don"), UN);
-    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
     rendreRegistre(r);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
 }
 
-// Save alone takes the lock for its own length, and gives it back.
+// Save alone takes the lock for its own length, and gives it back; held
+// by another program, it waits for it.
 TEST_F(Registre_, SaveSeulPrendEtRendLeVerrou) {
     Save(nullptr, 0);
     EXPECT_TRUE(verrouLibre(d.chemin));
-    const int fd = open(d.chemin.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EXIT(Save(nullptr, 1), ::testing::ExitedWithCode(255), "");
-    close(fd);
-    EXPECT_EQ(lireFichier("part2.don"), "0\n");
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    const int fd = verrouiller(d.chemin);
+    ASSERT_GE(fd, 0);
+    std::thread autre([fd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        unlink("part2.don.verrou");  // as a holder gives it back
+        close(fd);
+    });
+    Save(nullptr, 1);
+    autre.join();
+    EXPECT_EQ(lireFichier("part2.don"), "1\n");
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
 }
 
 }  // namespace
