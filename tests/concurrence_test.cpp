@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -377,6 +378,65 @@ struct Intrusion {
 
 const std::string AUTRE = "1\n7\nIntrus\nMarc\n10 10 10 10\n0\n";
 
+// What stat says of part2.don now.
+struct stat etatDe(const DossierTemporaire& d) {
+    struct stat st;
+    if (stat((d / "part2.don").c_str(), &st) != 0) throw std::runtime_error("stat part2.don");
+    return st;
+}
+
+// Gives part2.don these access and modification times, as touch -r or a
+// copy that keeps times would.
+void dater(const DossierTemporaire& d, const timespec& acces, const timespec& modification) {
+    const timespec dates[2] = {acces, modification};
+    if (utimensat(AT_FDCWD, (d / "part2.don").c_str(), dates, 0) != 0) throw std::runtime_error("utimensat");
+}
+
+// The change must really be of the kind its row names, or the row proves nothing.
+void exiger(bool vrai, const char* quoi) {
+    if (!vrai) throw std::runtime_error(std::string("the change behind the lock is not what it should be: ") + quoi);
+}
+
+// A blank line appended, then the times it had put back: the same inode
+// and times, one byte more.
+void ajoutDateRemise(const DossierTemporaire& d) {
+    const struct stat avant = etatDe(d);
+    ajouterSansVerrou(d, "\n");
+    dater(d, avant.st_atim, avant.st_mtim);
+    const struct stat apres = etatDe(d);
+    exiger(apres.st_ino == avant.st_ino && apres.st_size == avant.st_size + 1, "same inode, one byte more");
+    exiger(apres.st_mtim.tv_sec == avant.st_mtim.tv_sec && apres.st_mtim.tv_nsec == avant.st_mtim.tv_nsec,
+           "the modification time put back");
+}
+
+// The big register with its last value, the second integer of the last
+// choice, changed from 0 to 1: the same length.
+std::string grosRegistreRetouche() {
+    std::string s = grosRegistre();
+    if (s.size() < 2 || s.compare(s.size() - 2, 2, "0\n") != 0) throw std::runtime_error("unexpected register end");
+    s[s.size() - 2] = '1';
+    return s;
+}
+
+// That byte rewritten in place (no truncation, no new inode), then the
+// modification time given the same second and other nanoseconds, as a
+// write within the same second as the holder's read would leave it.
+void retoucheMemeSeconde(const DossierTemporaire& d) {
+    const struct stat avant = etatDe(d);
+    const int fd = open((d / "part2.don").c_str(), O_WRONLY);
+    if (fd < 0) throw std::runtime_error("open part2.don");
+    const bool ecrit = pwrite(fd, "1", 1, avant.st_size - 2) == 1;
+    close(fd);
+    if (!ecrit) throw std::runtime_error("pwrite part2.don");
+    timespec modification = avant.st_mtim;
+    modification.tv_nsec = modification.tv_nsec == 999999999 ? modification.tv_nsec - 1 : modification.tv_nsec + 1;
+    dater(d, avant.st_atim, modification);
+    const struct stat apres = etatDe(d);
+    exiger(apres.st_ino == avant.st_ino && apres.st_size == avant.st_size, "same inode, same size");
+    exiger(apres.st_mtim.tv_sec == avant.st_mtim.tv_sec && apres.st_mtim.tv_nsec != avant.st_mtim.tv_nsec,
+           "same second, other nanoseconds");
+}
+
 const Intrusion INTRUSIONS[] = {
     {"a block appended by cat >>", [](const DossierTemporaire& d) { ajouterSansVerrou(d, BLOC_AJOUTE); },
      grosRegistre() + BLOC_AJOUTE},
@@ -388,6 +448,13 @@ const Intrusion INTRUSIONS[] = {
          if (rename((d / "edite").c_str(), (d / "part2.don").c_str()) != 0) throw std::runtime_error("rename");
      },
      AUTRE},
+    // Only the size tells this change from none: a save that compared the times alone would overwrite it.
+    {"a blank line appended, then its modification and access times put back", ajoutDateRemise,
+     grosRegistre() + "\n"},
+    // Only the nanoseconds of the modification time tell this one: a save that compared whole seconds
+    // would overwrite it.
+    {"a byte rewritten in place at the same length, within the same second", retoucheMemeSeconde,
+     grosRegistreRetouche()},
 };
 
 // The holder's save finds part2.don changed and keeps it: the other
