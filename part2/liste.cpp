@@ -33,28 +33,24 @@ struct SortieConsole {
 
 }  // namespace
 
-MaillonCandidat* CreerMaillonCandidat(const Candidat& c) { return creerNoeud(c); }
-
-MaillonChoix* CreerMaillonChoix(const Choix& c) { return creerNoeud(c); }
-
 ListeCandidat InsertT(ListeCandidat l, Candidat c) {
-    MaillonCandidat* m = CreerMaillonCandidat(c);
+    MaillonCandidat* m = creerNoeud(c);
     m->suiv = l;
     return m;
 }
 
 ListeCandidat Insert(ListeCandidat l, Candidat c) {
-    return insererEnOrdre(l, CreerMaillonCandidat(c));
+    return insererEnOrdre(l, creerNoeud(c));
 }
 
 ListeChoix InsertTC(ListeChoix l, Choix c) {
-    MaillonChoix* m = CreerMaillonChoix(c);
+    MaillonChoix* m = creerNoeud(c);
     m->suiv = l;
     return m;
 }
 
 ListeChoix InsertC(ListeChoix l, Choix c) {
-    return insererEnOrdre(l, CreerMaillonChoix(c));
+    return insererEnOrdre(l, creerNoeud(c));
 }
 
 MaillonCandidat* recherchenom(ListeCandidat l, const char* nom) {

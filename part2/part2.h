@@ -54,10 +54,6 @@ using ListeCandidat = MaillonCandidat*;  // first node of a register, nullptr wh
 // handle passed in is no longer valid, use the one returned. A record
 // inserted gives its choice list to the new node, which then owns it.
 
-// A new unlinked node holding `c`, for callers that link it themselves.
-MaillonCandidat* CreerMaillonCandidat(const Candidat& c);
-MaillonChoix* CreerMaillonChoix(const Choix& c);
-
 // Puts a new node holding `c` at the head of `l`; returns the new head.
 ListeCandidat InsertT(ListeCandidat l, Candidat c);
 // Inserts `c` after every candidate whose surname is not greater; returns the head.

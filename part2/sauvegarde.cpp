@@ -21,7 +21,28 @@ Cible examinerCible(const std::string& cible, struct stat& st) {
     return ok ? Cible::inscriptible : Cible::refusee;
 }
 
+bool inscriptible(const std::string& chemin) { return faccessat(AT_FDCWD, chemin.c_str(), W_OK, AT_EACCESS) == 0; }
+
 }  // namespace
+
+const char* obstacleASauvegarder(const Registre& r) {
+    if (r.cible.empty()) return "le lien symbolique part2.don ne mène à aucun fichier";
+    if (!inscriptible(r.dossier)) return "son dossier n'accepte pas d'écriture";
+    struct stat st;
+    if (lstat(r.cible.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !inscriptible(r.cible)))
+        return "le fichier n'accepte pas d'écriture";
+    if (lstat((r.cible + ".tmp").c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "part2.don.tmp est un répertoire";
+        struct stat dossier;
+        // In a sticky directory only its owner, the file's and root may remove it.
+        if (stat(r.dossier.c_str(), &dossier) == 0 && (dossier.st_mode & S_ISVTX) && geteuid() != 0 &&
+            st.st_uid != geteuid() && dossier.st_uid != geteuid())
+            return "part2.don.tmp appartient à un autre utilisateur";
+    }
+    if (lstat(r.fichierVerrou.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !inscriptible(r.fichierVerrou)))
+        return "son verrou part2.don.verrou n'accepte pas d'écriture";
+    return nullptr;
+}
 
 Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
     s.registre = &r;

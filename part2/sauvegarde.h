@@ -24,6 +24,11 @@ struct Sauvegarde {
     Vidage vidage;        // puts it on disk while it is written, from the open on
 };
 
+// Why a save of the register `r` describes (resolved by prendreRegistre
+// or ouvrirRegistre) would be refused, in French, as a session says it
+// before anything is typed; nullptr when nothing stands in the way that
+// can be seen before trying. Touches nothing.
+const char* obstacleASauvegarder(const Registre& r);
 // Opens the temporary file of the register `r` holds; nothing is created
 // unless it is opened. Prints nothing and never ends the process (the check
 // pass opens before its listing and reports after it): aucune once it is
