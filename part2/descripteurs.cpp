@@ -2,6 +2,7 @@
 #include "descripteurs.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -34,6 +35,9 @@ void garderDescripteurs(const char* programme, const char* quoi) {
         const int nul = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (nul != fd) _exit(255);  // nothing can be said: there is nowhere to say it
     }
+    // A file size limit is then the failed write it is, which the save and
+    // the check of standard output report, rather than an end without a word.
+    signal(SIGXFSZ, SIG_IGN);
     nomDuProgramme = programme;
     ceQuiEstEcrit = quoi;
     atexit(verifierSortie);

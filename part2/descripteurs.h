@@ -9,6 +9,8 @@
 // <reason>" (`quoi` as "de la liste") goes to standard error, the one
 // channel left, and the process ends with -1 whatever status it was ending
 // with. Ends the process with -1 at once when /dev/null cannot be opened.
+// SIGXFSZ is ignored from then on: a file size limit fails a write, which
+// is reported, instead of ending the process without a word.
 void garderDescripteurs(const char* programme, const char* quoi);
 
 // Flushes standard output; false when that or any earlier write to it

@@ -25,6 +25,12 @@ constexpr Message MESSAGES[] = {
     {Situation::modifieSaisie,
      "%s a été modifié par un autre programme : la modification saisie n'est pas enregistrée\n", STATUT_ECHEC},
     {Situation::plusDeMemoire, "pb malloc", STATUT_ECHEC},
+    {Situation::temporaireRepertoire, "%s.tmp est un répertoire : enregistrement impossible\n", STATUT_ECHEC},
+    {Situation::temporaireAutrui, "%s.tmp appartient à un autre utilisateur : enregistrement impossible\n",
+     STATUT_ECHEC},
+    {Situation::groupePerdu,
+     "%s perdrait son groupe, qui ne pourrait plus le lire ni l'écrire : enregistrement impossible\n",
+     STATUT_ECHEC},
 };
 
 const Message& messageDe(Situation s) {

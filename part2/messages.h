@@ -19,6 +19,9 @@ enum class Situation {
     modifie,         // part2.don changed behind the lock: the check pass leaves it
     modifieSaisie,   // the same in a session, whose last change is then lost
     plusDeMemoire,   // "pb malloc" (no line end)
+    temporaireRepertoire,  // part2.don.tmp is a directory: no save can replace it
+    temporaireAutrui,      // part2.don.tmp is another user's, in a sticky directory
+    groupePerdu,     // the new file could not keep the group that shared the old one
 };
 
 // The status a situation ends the process with: 0 or -1.

@@ -2,6 +2,8 @@
 // rename.
 #include "sauvegarde.h"
 
+#include "attributs.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -44,8 +46,20 @@ const char* obstacleASauvegarder(const Registre& r) {
     return nullptr;
 }
 
-Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
-    s.registre = &r;
+namespace {
+
+// Removes a temporary file left by a run that was killed; what stands
+// there and cannot be removed is said.
+Situation retirerReste(const std::string& temporaire) {
+    if (unlink(temporaire.c_str()) == 0 || errno == ENOENT) return Situation::aucune;
+    if (errno == EISDIR) return Situation::temporaireRepertoire;
+    struct stat st;
+    if (lstat(temporaire.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Situation::temporaireRepertoire;
+    return errno == EPERM ? Situation::temporaireAutrui : Situation::refusee;
+}
+
+// The opening, with the signals held.
+Situation ouvrirTemporaire(Sauvegarde& s, Registre& r) {
     if (r.verrou < 0 || r.cible.empty()) return Situation::refusee;  // only the holder writes
     try {
         s.temporaire = r.cible + ".tmp";
@@ -55,23 +69,35 @@ Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
     const Cible etat = examinerCible(r.cible, s.ancien);
     if (etat == Cible::refusee) return Situation::refusee;
     s.existe = etat == Cible::inscriptible;
-    unlink(s.temporaire.c_str());  // left by a run that was killed
+    const Situation reste = retirerReste(s.temporaire);
+    if (reste != Situation::aucune) return reste;
     s.fd = open(s.temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 s.existe ? 0600 : 0666);
     if (s.fd < 0) return Situation::refusee;
+    if (s.existe && garderProprietaire(s.fd, s.ancien) == Garde::groupePerdu) {
+        close(s.fd);
+        s.fd = -1;
+        unlink(s.temporaire.c_str());
+        return Situation::groupePerdu;
+    }
     commencerVidage(s.vidage, s.fd);
     return Situation::aucune;
+}
+
+}  // namespace
+
+Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
+    s.registre = &r;
+    tenirSignaux(s.signaux);
+    const Situation ouverture = ouvrirTemporaire(s, r);
+    if (ouverture != Situation::aucune) relacherSignaux(s.signaux);
+    return ouverture;
 }
 
 Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     bool ok = viderTampon(t);
     ok = finirVidage(s.vidage) && ok;
-    if (s.existe) {
-        // Owner first: changing it may clear the set-id bits that chmod sets.
-        if (s.ancien.st_uid != geteuid() || s.ancien.st_gid != getegid())
-            (void)fchown(s.fd, s.ancien.st_uid, s.ancien.st_gid);  // allowed only to some
-        ok = ok && fchmod(s.fd, s.ancien.st_mode & 07777) == 0;
-    }
+    if (s.existe) ok = ok && garderAttributsEtMode(s.fd, s.registre->cible.c_str(), s.ancien);
     ok = ok && fsync(s.fd) == 0;
     // As late as can be: a program that ignores the lock may have written since the load.
     const bool inchange = !ok || registreInchange(*s.registre);
@@ -83,6 +109,7 @@ Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     if (!inchange || !ok || rename(s.temporaire.c_str(), s.registre->cible.c_str()) != 0) {
         if (apres >= 0) close(apres);
         unlink(s.temporaire.c_str());
+        relacherSignaux(s.signaux);
         return inchange ? Situation::echecEcriture : Situation::modifie;
     }
     noterFichierEcrit(s.registre->identite, apres);
@@ -93,5 +120,6 @@ Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
         (void)fsync(dossier);
         close(dossier);
     }
+    relacherSignaux(s.signaux);
     return Situation::aucune;
 }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "messages.h"
+#include "signaux.h"
 #include "tampon.h"
 #include "verrou.h"
 #include "vidage.h"
@@ -22,6 +23,7 @@ struct Sauvegarde {
     bool existe = false;
     int fd = -1;          // the temporary file, once opened
     Vidage vidage;        // puts it on disk while it is written, from the open on
+    Signaux signaux;      // held from the first byte to the rename
 };
 
 // Why a save of the register `r` describes (resolved by prendreRegistre
@@ -33,7 +35,11 @@ const char* obstacleASauvegarder(const Registre& r);
 // unless it is opened. Prints nothing and never ends the process (the check
 // pass opens before its listing and reports after it): aucune once it is
 // open; refusee when part2.don or its directory cannot be written, or `r`
-// holds no lock; plusDeMemoire when the paths cannot be made.
+// holds no lock; temporaireRepertoire or temporaireAutrui when a
+// part2.don.tmp there cannot be replaced; groupePerdu when the new file
+// could not keep the old one's group; plusDeMemoire when the paths cannot
+// be made. From the open to the end of terminerSauvegarde, the signals
+// that would end the save half done wait (signaux.h).
 Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r);
 // Writes out what `t` holds (a buffer on s.fd), stops the flushes of
 // s.vidage (one that failed is a failed save), gives the new file the old

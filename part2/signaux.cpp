@@ -1,0 +1,38 @@
+// signaux.cpp - holding the signals of a save.
+#include "signaux.h"
+
+#include <ctime>
+#include <initializer_list>
+#include <pthread.h>
+
+namespace {
+
+sigset_t signauxTenus() {
+    sigset_t ensemble;
+    sigemptyset(&ensemble);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&ensemble, s);
+    return ensemble;
+}
+
+}  // namespace
+
+void tenirSignaux(Signaux& s) {
+    if (s.tenus) return;
+    const sigset_t ensemble = signauxTenus();
+    s.tenus = pthread_sigmask(SIG_BLOCK, &ensemble, &s.avant) == 0;
+}
+
+void relacherSignaux(Signaux& s) {
+    if (!s.tenus) return;
+    sigset_t enAttente;
+    if (sigpending(&enAttente) == 0 && sigismember(&enAttente, SIGPIPE) == 1) {
+        signal(SIGPIPE, SIG_IGN);
+        sigset_t tube;
+        sigemptyset(&tube);
+        sigaddset(&tube, SIGPIPE);
+        const timespec tout{0, 0};
+        (void)sigtimedwait(&tube, nullptr, &tout);
+    }
+    pthread_sigmask(SIG_SETMASK, &s.avant, nullptr);
+    s.tenus = false;
+}
