@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "messages.h"
@@ -18,6 +19,12 @@ const char* ceQuiEstEcrit = "";
 bool estFerme(int fd) { return fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
 
 int raison = 0;  // errno of the first failure seen on standard output
+
+// A pipe or socket whose other end is closed.
+bool fluxSansLecteur(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & POLLERR) != 0;
+}
 
 // Run by exit, before the C library flushes the streams itself.
 void verifierSortie() {
@@ -43,7 +50,14 @@ void garderDescripteurs(const char* programme, const char* quoi) {
     atexit(verifierSortie);
 }
 
+void nommerSortie(const char* quoi) { ceQuiEstEcrit = quoi; }
+
 bool viderSortie() {
     if (fflush(stdout) != 0 && raison == 0) raison = errno;
-    return !ferror(stdout);
+    if (!ferror(stdout)) return true;
+    // The write that failed may have been one that printf made as its
+    // buffer filled, whose errno is long gone: a pipe whose reader went
+    // away still tells it.
+    if (raison == 0 && fluxSansLecteur(STDOUT_FILENO)) raison = EPIPE;
+    return false;
 }

@@ -13,6 +13,9 @@
 // is reported, instead of ending the process without a word.
 void garderDescripteurs(const char* programme, const char* quoi);
 
+// What the line above says is written, from now on (as "de l'aide").
+void nommerSortie(const char* quoi);
+
 // Flushes standard output; false when that or any earlier write to it
 // failed. The reason of the first failure it sees is kept for the line
 // above: a failed flush may drop the bytes it could not write, and errno

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "descripteurs.h"
 #include "part2.h"
 
 namespace {
@@ -40,7 +41,7 @@ const char AIDE_CANDIDATURES[] =
 
 const char* nomDe(Programme p) { return p == Programme::tpart2 ? "tpart2" : "candidatures"; }
 
-bool ecrire(const char* texte) { return fputs(texte, stdout) >= 0 && fflush(stdout) == 0; }
+bool ecrire(const char* texte) { return fputs(texte, stdout) >= 0 && viderSortie(); }
 
 }  // namespace
 
@@ -49,9 +50,11 @@ bool traiterOptions(Programme programme, int argc, char** argv, int& statut) {
         const char* a = argv[i];
         bool ecrit;
         if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+            nommerSortie("de l'aide");
             ecrit = ecrire(programme == Programme::tpart2 ? AIDE_TPART2 : AIDE_CANDIDATURES);
         } else if (strcmp(a, "--version") == 0) {
-            ecrit = printf("%s (part2) %s\n", nomDe(programme), PART2_VERSION) > 0 && fflush(stdout) == 0;
+            nommerSortie("de la version");
+            ecrit = printf("%s (part2) %s\n", nomDe(programme), PART2_VERSION) > 0 && viderSortie();
         } else {
             continue;
         }
