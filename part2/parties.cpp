@@ -17,6 +17,7 @@
 #include "parties.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -47,7 +48,13 @@ struct alignas(64) Partie {
     bool lue = false;     // read to its end without a fault
     ReservesDeFil* reserves = nullptr;
     Candidat enCours{};   // the block being read: its choices are freed when the heap fails
+    std::atomic<bool>* abandon = nullptr;  // set by the first part that fails: the others stop
 };
+
+// Bytes a part scans between two looks at whether another part has failed.
+constexpr off_t OCTETS_ENTRE_REGARDS = off_t{1} << 16;
+
+bool abandonnee(const Partie& p) { return p.abandon->load(std::memory_order_relaxed); }
 
 void ajouter(Partie& p, const Candidat& c) {
     *p.queue = creerNoeud(c);
@@ -55,11 +62,16 @@ void ajouter(Partie& p, const Candidat& c) {
     ++p.blocs;
 }
 
-// Moves the reader just past the next line feed; false when there is none.
-bool allerALaLigne(Lecteur& l) {
+// Moves the reader just past the next line feed; false when there is none
+// before the part's end (a part without one holds no block start, and the
+// parts then cannot agree), or another part has failed.
+bool allerALaLigne(Lecteur& l, const Partie& p) {
+    off_t vus = 0;
     for (int c; (c = regarder(l)) >= 0;) {
         prendre(l);
         if (c == '\n') return true;
+        if (++vus % OCTETS_ENTRE_REGARDS == 0 && (abandonnee(p) || (!p.derniere && positionDe(l) > p.fin)))
+            return false;
     }
     return false;
 }
@@ -72,7 +84,7 @@ bool allerALaLigne(Lecteur& l) {
 bool trouverPremierBloc(Lecteur& l, Partie& p) {
     placerLecteur(l, p.debut - 1);  // a line starts at `debut` when a line feed is just before
     off_t lusEnVain = 0;
-    while (lusEnVain <= p.fin - p.debut && allerALaLigne(l)) {
+    while (lusEnVain <= p.fin - p.debut && allerALaLigne(l, p)) {
         const off_t ici = positionDe(l);
         if (ici >= p.fin && !p.derniere) return false;  // the part holds no start
         Candidat& c = p.enCours = Candidat{};
@@ -98,7 +110,7 @@ void lireBlocsDeLaPartie(Lecteur& l, Partie& p) {
     } else {
         depart = trouverPremierBloc(l, p);
     }
-    while (depart) {
+    while (depart && !abandonnee(p)) {
         const off_t ici = positionDe(l);
         if (!p.derniere && ici >= p.fin) {
             p.suivant = ici;
@@ -136,6 +148,7 @@ void lirePartie(int fd, Partie& p) {
         }
     }
     fermerLecteur(l);
+    if (!p.lue) p.abandon->store(true, std::memory_order_relaxed);
 }
 
 // Whether the parts read give the register that reading from the start would.
@@ -149,6 +162,25 @@ bool partiesDAccord(const Partie* parties, int nombre) {
     return blocs == parties[0].annonces;
 }
 
+// Whether the file begins as a register does: a header, then a whole first
+// block. One that does not is read in one go, which stops at its first
+// fault at once, rather than split into parts that would each search their
+// bytes for a block.
+bool commenceCommeUnRegistre(int fd) {
+    Lecteur l;
+    bool oui = false;
+    if (ouvrirLecteurA(l, fd, 0, LECTURE_PARTIE)) {
+        int annonces = 0;
+        Candidat c{};
+        Faute f;
+        bool fin = false;
+        oui = lireEntier(l, annonces) == Lu::ok && annonces > 0 && lireBlocCandidat(l, c, f, fin);
+        LibererListeChoix(c.choix);
+    }
+    fermerLecteur(l);
+    return oui;
+}
+
 }  // namespace
 
 bool lireEnParties(FILE* f, ListeCandidat& lus, int& annonces) {
@@ -159,13 +191,15 @@ bool lireEnParties(FILE* f, ListeCandidat& lus, int& annonces) {
     if (ftello(f) != 0) return false;
     const off_t taille = st.st_size;
     const int nombre = static_cast<int>(std::min<off_t>(processeursDisponibles(), taille / OCTETS_MIN_PARTIE));
-    if (nombre < 2) return false;
+    if (nombre < 2 || !commenceCommeUnRegistre(fd)) return false;
+    std::atomic<bool> abandon{false};
     Partie parties[PROCESSEURS_MAX];
     bool pret = true;
     for (int k = 0; k < nombre; ++k) {
         parties[k].debut = taille / nombre * k;
         parties[k].fin = k + 1 < nombre ? taille / nombre * (k + 1) : taille;
         parties[k].derniere = k + 1 == nombre;
+        parties[k].abandon = &abandon;
         parties[k].reserves = creerReservesDeFil();
         pret = pret && parties[k].reserves != nullptr;
     }

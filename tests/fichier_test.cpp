@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -468,6 +470,44 @@ TEST(ChargementEnParties, PartiesQuiNeSeRejoignentPasRefusees) {
     EXPECT_FALSE(enParties.erreur.presente);
     EXPECT_EQ(enParties.n, blocs);
     EXPECT_TRUE(memesOctets(enParties.listing, enUneFois.listing));
+}
+
+}  // namespace
+
+namespace {
+
+// Huge files that are no register: the time to refuse one follows the bytes
+// before its first fault, not the file's size, on every count of threads.
+// Sparse, so they cost no disk; the bound is the one of a hung run.
+TEST(ChargementEnParties, GrosFichierCreuxRefuseAussitot) {
+    const struct {
+        const char* pourquoi;
+        std::string debut;  // then zeros up to 32 GB
+        std::string ligne;  // the loader's line
+    } cas[] = {
+        {"zeros only: no header", "", "part2.don, ligne 1 : nombre de candidats illisible, fichier non réécrit\n"},
+        {"a register, then zeros: no line feed in any part after the first",
+         "1\n7\nMartin\nAnne\n1 2 3 4\n0\n",
+         "part2.don, ligne 7 : texte après le dernier candidat, fichier non réécrit\n"},
+    };
+    for (const auto& c : cas) {
+        for (const char* processeurs : {"1", "2", "8", "14"}) {
+            SCOPED_TRACE(std::string(c.pourquoi) + ", PART2_PROCESSEURS=" + processeurs);
+            const DossierTemporaire d;
+            ecrireFichier(d / "part2.don", c.debut);
+            if (truncate((d / "part2.don").c_str(), off_t{32} << 30) != 0)
+                GTEST_SKIP() << "no sparse file of 32 GB here: " << strerror(errno);
+            Lancement l;
+            l.programme = TPART2;
+            l.dossier = d.chemin;
+            l.delaiSecondes = 20;
+            l.environnement = {std::string("PART2_PROCESSEURS=") + processeurs};
+            const Resultat r = lancer(l);
+            EXPECT_EQ(r.statut, 255);
+            ASSERT_GE(r.sortie.size(), c.ligne.size());
+            EXPECT_EQ(r.sortie.substr(r.sortie.size() - c.ligne.size()), c.ligne);
+        }
+    }
 }
 
 }  // namespace
