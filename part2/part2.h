@@ -164,8 +164,8 @@ struct SuiteDialogue {
 
 // Runs the application menu once on the register `l`: display, or add,
 // modify or delete one choice of a candidate, create a candidate in the
-// add path, remove one whose last choice is deleted; after a change the
-// register is printed. The register must be in surname order, and stays
+// add path, remove one whose last choice is deleted. The change typed is
+// applied to `l` (menu.h, changement.h), then the register is printed. The register must be in surname order, and stays
 // so. Saves nothing; `*modifie`, when given, tells whether the register
 // was changed, for a caller that saves it. Every change keeps nbChoix equal
 // to the length of the list. The end of input ends the dialogue with

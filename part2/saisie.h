@@ -1,12 +1,58 @@
-// saisie.h - what the menu's source offers candidatures beyond part2.h.
+// saisie.h - the line answers and the keyboard forms, for the menu's
+// dialogues beyond lireCandidat and lirechx of part2.h.
+//
+// Every read takes from its reader, opened in byte mode on standard input,
+// exactly the lines it reads; standard output is flushed before each read,
+// so that a prompt is on the screen before the read blocks.
 #pragma once
 
+#include "lecteur.h"
 #include "part2.h"
 
-// test, for a caller that saves the register at once after a change: the
-// listing of the whole register that would end such a dialogue is not
-// printed, and `listingLaisse` says so. The caller then prints it, the
-// same bytes as AffListeCandidat, before anything else (listerEtSauverRegistre
-// does both in one walk). A listing followed by a question, or of an empty
-// register, is printed as test prints it.
-void dialoguerSansListingFinal(ListeCandidat& l, bool& modifie, SuiteDialogue& suite, bool& listingLaisse);
+// Prints `texte` as it is on standard output.
+void afficher(const char* texte);
+
+// Outcome of one keyboard read.
+enum class Reponse {
+    ok,
+    fin,        // end of input, or the stream failed: the dialogue ends
+    illisible,  // not a number alone on its line, or out of range; the line has been dropped
+};
+
+// A whole-line "%d". Blank lines before the number are skipped, as the scan
+// does; the number must then be alone on its line.
+Reponse scannerEntier(Lecteur& l, int& v);
+
+// How a typed text is read.
+enum class Texte {
+    ligne,  // the whole line as typed: a line read
+    mot,    // a name: blank lines and blanks before it skipped, blanks after it dropped
+};
+
+// Reads a text answer into `champ`. A text longer than the field keeps the
+// longest prefix of at most 19 bytes that ends on a character boundary and
+// says so on the next line; the rest of the line is dropped. False at the
+// end of input, and at a zero byte within the field, which is left unread
+// (stored, it would cut the text short).
+bool saisirTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte);
+
+// Prints `question` and reads a number, asking again while the answer is
+// not one. False at the end of input.
+bool demanderEntier(Lecteur& l, const char* question, int& v);
+// Prints `question` and reads a whole line into `champ`, as saisirTexte.
+bool demanderTexte(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]);
+// Prints `question` and reads a line: true for `o` or `oui` in any case,
+// blanks around it allowed; false for anything else and at the end of input.
+bool demanderOui(Lecteur& l, const char* question);
+
+// The file stores a surname or a city as one word: one that is empty or
+// holds white space would be saved in a form that no longer reads back.
+bool unSeulMot(const char* texte);
+
+// The fields of a candidate after its number and surname: first name, the
+// four averages, the count of choices. False when the input ends first.
+bool saisirSuiteCandidat(Lecteur& l, Candidat& c);
+// The choice form, for a choice that goes into the register: a city that
+// the file cannot store is refused at once and the form starts again.
+// False when the input ends first.
+bool saisirChoixEnregistrable(Lecteur& l, Choix& c);

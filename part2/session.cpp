@@ -1,0 +1,299 @@
+// session.cpp - the menu run on a register: each dialogue's change applied
+// by its caller and followed by the listing of the register; test does
+// that once, candidatures' session again and again, saving each change.
+#include "session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "changement.h"
+#include "fichier.h"
+#include "menu.h"
+#include "part2.h"
+#include "textes.h"
+#include "messages.h"
+#include "sauvegarde.h"
+#include "saisie.h"
+#include "verrou.h"
+
+namespace {
+
+// One turn of the menu, once its changes are applied.
+struct Tour {
+    bool modifie = false;       // a change was applied to the register
+    Changement changements[2];  // those applied, in order: a deletion may be followed by a removal
+    int nombre = 0;
+    bool listingDu = false;     // the register is still to be listed, as the end of that change
+    bool fini = false;          // the user chose 3, or standard input ended or failed
+    bool ligneOuverte = false;  // the output stopped inside a line (a listing ending in "whybitch")
+};
+
+void appliquer(ListeCandidat& l, const Changement& c, Tour& t) {
+    if (!appliquerChangement(l, c)) return;
+    t.modifie = true;
+    t.listingDu = true;
+    t.changements[t.nombre++] = c;
+}
+
+// When the deletion took the candidate's last choice, the clerk sees the
+// register as it now is before being asked whether to take the candidate
+// out; that listing is not the one that ends the turn.
+void proposerRetraitApres(Lecteur& lecteur, ListeCandidat& l, const Changement& suppression, Tour& t) {
+    const MaillonCandidat* m = candidatVise(l, suppression.candidat);
+    if (m == nullptr || m->cand.choix != nullptr) return;
+    if (afficherRegistre(l)) putchar('\n');  // the question starts on a line of its own
+    t.listingDu = false;
+    appliquer(l, proposerRetrait(lecteur, suppression.candidat), t);
+}
+
+// Runs the menu once on the register of `vue`, `*l`, from standard input
+// and applies what was typed to it; the listing that ends a change is left
+// to the caller.
+Tour jouerTour(ListeCandidat* l, const Consultation& vue) {
+    Tour t;
+    Lecteur lecteur;
+    ouvrirLecteur(lecteur, stdin, false);
+    IssueDialogue issue;
+    const Changement c = dialoguer(lecteur, vue, issue);
+    appliquer(*l, c, t);
+    if (t.modifie && c.sorte == SorteChangement::suppressionChoix) proposerRetraitApres(lecteur, *l, c, t);
+    // Once a read met the end of input, stdin's flag stays set (and no byte
+    // is at hand for fermerLecteur to give back).
+    t.fini = issue.quitter || feof(stdin) || ferror(stdin) || lecteur.erreurES;
+    t.ligneOuverte = issue.ligneOuverte;
+    fermerLecteur(lecteur);
+    return t;
+}
+
+// ---------------------------------------------------------------- candidatures
+//
+// The session holds the register's lock only to load it and to save a
+// change, so that several clerks and the check pass work on it at once.
+// Before each dialogue that shows the register or looks something up in
+// it, and before each save, it compares part2.don with the file it last
+// read or wrote (identite.h); when another program changed it, the session
+// reads it again, and a change typed meanwhile is made on the file as it
+// is now, or said to be no longer possible.
+
+// The session's register lives as long as the process, which hands its
+// memory back whole at its end. Held here rather than on the stack so
+// that it stays reachable to the very end, where a leak checker looks.
+ListeCandidat registreDeSession = nullptr;
+
+struct Session {
+    Registre registre;  // the lock while held, and the identity of the file read
+    ListeCandidat& liste = registreDeSession;
+    // Changes applied to `liste` and not yet saved: part2.don could not be
+    // read again when they were typed. The next save makes them again.
+    std::vector<Changement> enAttente;
+};
+
+int compterCandidats(ListeCandidat l) {
+    int n = 0;
+    for (; l != nullptr; l = l->suiv) ++n;
+    return n;
+}
+
+void annoncerAttente() {
+    afficher(ATTENTE_VERROU);
+    viderSortie();
+}
+
+enum class Chargement { lu, absent, illisible };
+
+// Reads part2.don through `registre` into `l` (empty before); no file is the
+// empty register. illisible, after the line that says why, when it is not
+// a regular file or cannot be read faithfully: a save would then lose what
+// was not read; `registre` then keeps the identity it had.
+Chargement charger(Registre& registre, ListeCandidat& l) {
+    const Identite avant = registre.identite;
+    FILE* f = nullptr;
+    mode_t type = 0;
+    switch (ouvrirRegistre(registre, f, type)) {
+    case Lecture::ouvert: break;
+    case Lecture::absent: return Chargement::absent;
+    case Lecture::pasOrdinaire:
+        signalerNature(type);
+        registre.identite = avant;
+        return Chargement::illisible;
+    case Lecture::refuse:
+        // A file that exists but cannot be read is not an empty register.
+        signaler(Situation::refusee);
+        registre.identite = avant;
+        return Chargement::illisible;
+    }
+    int n = 0;
+    ErreurChargement erreur;
+    l = Chargementlistecandidat(f, nullptr, n, &erreur);
+    if (!erreur.presente) return Chargement::lu;
+    AfficherErreurChargement(erreur);
+    LibererListeCandidat(l);
+    l = nullptr;
+    registre.identite = avant;
+    return Chargement::illisible;
+}
+
+// The session's register in the place of the one it held.
+void remplacerRegistre(Session& s, ListeCandidat nouveau) {
+    LibererListeCandidat(s.liste);
+    s.liste = nouveau;
+}
+
+// Why no change can be saved now, or nullptr; the line says it in full.
+const char* obstacleAuxChangements(void* contexte) {
+    const Session& s = *static_cast<const Session*>(contexte);
+    static char ligne[256];
+    if (s.registre.identite.existe && s.registre.identite.liens > 1) return LIENS_PHYSIQUES;
+    const char* obstacle = obstacleASauvegarder(s.registre);
+    if (obstacle == nullptr) return nullptr;
+    snprintf(ligne, sizeof ligne, OBSTACLE, obstacle);
+    return ligne;
+}
+
+// The changes made again on `l`, in order; false, with the line that says
+// why, when one of them no longer applies (`l` then holds those before it).
+bool refaire(ListeCandidat& l, const std::vector<Changement>& changements) {
+    for (const Changement& c : changements) {
+        if (appliquerChangement(l, c)) continue;
+        char raison[TAILLE_REFUS];
+        decrireRefus(l, c, raison);
+        printf(RELU_NON_ENREGISTRE, raison);
+        return false;
+    }
+    return true;
+}
+
+// part2.don read again under the lock, with the changes waiting made on
+// it. False when they cannot be: the file cannot be read (its line said
+// why; the changes wait for the next save) or one of them no longer applies
+// (said; the register is then the file as it is, and they are dropped).
+bool relireEtRefaire(Session& s) {
+    ListeCandidat l = nullptr;
+    if (charger(s.registre, l) == Chargement::illisible) return false;
+    const bool refait = refaire(l, s.enAttente);
+    if (!refait) {
+        LibererListeCandidat(l);
+        l = nullptr;
+        if (charger(s.registre, l) == Chargement::illisible) return false;
+        s.enAttente.clear();
+    }
+    remplacerRegistre(s, l);
+    return refait;
+}
+
+// Reads part2.don again when another program changed it since the session
+// read or wrote it, without the lock: a save replaces the file whole, so
+// it always reads whole. When it cannot be read, the line says why and the
+// session goes on with what it held.
+ListeCandidat registreActuel(void* contexte) {
+    Session& s = *static_cast<Session*>(contexte);
+    if (!registreInchange(s.registre)) relireEtRefaire(s);
+    return s.liste;
+}
+
+// Saves the register, printing the listing that ends the turn when it is
+// due in the same walk as the file (the empty register's line, which needs
+// no walk, before it). The header must count the blocks that follow it,
+// whatever the file said.
+Situation sauverEnFinDeTour(Session& s, Tour& t) {
+    const int n = compterCandidats(s.liste);
+    if (!t.listingDu) return sauverRegistre(s.registre, s.liste, n);
+    t.listingDu = false;
+    if (s.liste == nullptr) {
+        t.ligneOuverte = afficherRegistre(s.liste);
+        return sauverRegistre(s.registre, s.liste, n);
+    }
+    t.ligneOuverte = finitDansUneLigne(s.liste);
+    return listerEtSauver(s.registre, s.liste, n, nullptr, nullptr);
+}
+
+// A line said after the listing starts on a line of its own.
+void aLaLigne(Tour& t) {
+    if (t.ligneOuverte) putchar('\n');
+    t.ligneOuverte = false;
+}
+
+// How many times a save that finds part2.don changed under its lock (by a
+// program that ignores it, between the comparison and the rename) starts
+// again on the file as it is then.
+constexpr int ESSAIS_DE_SAUVEGARDE = 3;
+
+// The changes of the turn, saved under the lock. When part2.don changed
+// since the session read it, it is read again and the changes made on it;
+// when they no longer apply, or it cannot be read, nothing is saved, the
+// line says why and the session goes on. Ends the process with -1 when the
+// lock is still held by another program after the wait, or the save fails.
+void enregistrer(Session& s, Tour& t) {
+    s.enAttente.insert(s.enAttente.end(), t.changements, t.changements + t.nombre);
+    for (int essai = 0;; ++essai) {
+        if (!prendreRegistre(s.registre, annoncerAttente)) terminer(Situation::occupe);
+        const bool relu = !registreInchange(s.registre);
+        if (relu) {
+            aLaLigne(t);
+            if (!relireEtRefaire(s)) {
+                rendreRegistre(s.registre);
+                t.listingDu = false;
+                return;
+            }
+        }
+        const Situation fin = sauverEnFinDeTour(s, t);
+        rendreRegistre(s.registre);
+        if (fin == Situation::aucune) {
+            s.enAttente.clear();
+            if (relu || essai > 0) {
+                aLaLigne(t);
+                afficher(RELU_ET_ENREGISTRE);
+            }
+            return;
+        }
+        if (fin != Situation::modifie || essai + 1 == ESSAIS_DE_SAUVEGARDE)
+            terminer(fin == Situation::modifie ? Situation::modifieSaisie : fin);
+    }
+}
+
+// One turn, saved at once when it changed the register. False when the
+// session ends, also when the dialogue could not be shown: the answers that
+// follow would be typed blind (the end of the process says so, with 255).
+bool dialoguerEtEnregistrer(Session& s) {
+    const Consultation vue{registreActuel, obstacleAuxChangements, &s};
+    Tour t = jouerTour(&s.liste, vue);
+    viderSortie();
+    if (t.modifie) enregistrer(s, t);
+    if (t.fini || !viderSortie()) return false;
+    if (t.ligneOuverte) putchar('\n');  // the next menu starts on a line of its own
+    return true;
+}
+
+// Loads the register under its lock, then gives the lock back. False when
+// part2.don cannot be read faithfully, after the line that says why.
+bool ouvrirSession(Session& s) {
+    if (!prendreRegistre(s.registre, annoncerAttente)) terminer(Situation::occupe);
+    const bool lu = charger(s.registre, s.liste) != Chargement::illisible;
+    rendreRegistre(s.registre);
+    return lu;
+}
+
+}  // namespace
+
+void test(ListeCandidat& l, bool* modifie, SuiteDialogue* suite) {
+    Tour t = jouerTour(&l, consulter(&l));
+    if (t.listingDu) t.ligneOuverte = afficherRegistre(l);
+    viderSortie();
+    if (modifie != nullptr) *modifie = t.modifie;
+    if (suite != nullptr) {
+        suite->fini = t.fini;
+        suite->ligneOuverte = t.ligneOuverte;
+    }
+}
+
+int menerSession() {
+    Session s;
+    if (!ouvrirSession(s)) return STATUT_ECHEC;
+    // Said before anything is typed: the clerk then only consults.
+    if (const char* obstacle = obstacleAuxChangements(&s)) printf("%s\n", obstacle);
+    puts(COMMENT_QUITTER);
+    while (dialoguerEtEnregistrer(s)) {
+    }
+    return 0;
+}
