@@ -32,8 +32,11 @@ bool reserveAuSysteme(const char* nom) {
 // as needed); -1 on failure.
 ssize_t lireAttribut(const char* chemin, const char* nom, char*& valeur, size_t& capacite) {
     for (;;) {
-        const ssize_t n = getxattr(chemin, nom, valeur, capacite);
-        if (n >= 0 || errno != ERANGE) return n;
+        // Asked with no room, getxattr gives the size instead of the bytes.
+        if (capacite > 0) {
+            const ssize_t n = getxattr(chemin, nom, valeur, capacite);
+            if (n >= 0 || errno != ERANGE) return n;
+        }
         const ssize_t voulu = getxattr(chemin, nom, nullptr, 0);
         if (voulu < 0) return -1;
         char* plus = static_cast<char*>(realloc(valeur, static_cast<size_t>(voulu) + 1));

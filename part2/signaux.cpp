@@ -3,7 +3,9 @@
 
 #include <ctime>
 #include <initializer_list>
+#include <poll.h>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +14,12 @@ sigset_t signauxTenus() {
     sigemptyset(&ensemble);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&ensemble, s);
     return ensemble;
+}
+
+// A pipe or socket on standard output whose other end is closed.
+bool sortieSansLecteur() {
+    pollfd p{STDOUT_FILENO, POLLOUT, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & POLLERR) != 0;
 }
 
 }  // namespace
@@ -25,7 +33,9 @@ void tenirSignaux(Signaux& s) {
 void relacherSignaux(Signaux& s) {
     if (!s.tenus) return;
     sigset_t enAttente;
-    if (sigpending(&enAttente) == 0 && sigismember(&enAttente, SIGPIPE) == 1) {
+    // The write that met the closed pipe may have been a helper thread's,
+    // whose signal this thread does not see: the pipe still tells.
+    if ((sigpending(&enAttente) == 0 && sigismember(&enAttente, SIGPIPE) == 1) || sortieSansLecteur()) {
         signal(SIGPIPE, SIG_IGN);
         sigset_t tube;
         sigemptyset(&tube);

@@ -1,5 +1,5 @@
 // signaux.h - the signals that would end a save half done, held from its
-// first byte to its rename. Knows signals, not files.
+// first byte to its rename. Knows signals and standard output, not files.
 #pragma once
 
 #include <csignal>
