@@ -180,6 +180,11 @@ Resultat lancer(const Lancement& l) {
         if (const passwd* p = getpwuid(static_cast<uid_t>(l.utilisateur))) groupe = p->pw_gid;
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    if (l.sortieSansLecteur) {
+        // Its reader gone before the child starts: its first write fails.
+        close(out[0]);
+        out[0] = -1;
+    }
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
@@ -187,9 +192,15 @@ Resultat lancer(const Lancement& l) {
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (!l.sortieVers.empty()) {
+            const int fd = open(l.sortieVers.c_str(), O_WRONLY);
+            if (fd < 0 || dup2(fd, 1) != 1) _exit(119);
+            close(fd);
+        }
+        if (l.sortieSansLecteur) signal(SIGPIPE, SIG_IGN);  // exec keeps an ignored signal ignored
         if (!l.dossier.empty() && chdir(l.dossier.c_str()) != 0) _exit(120);
         if (l.limiteTailleFichier >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, l.sigxfszIgnore ? SIG_IGN : SIG_DFL);
             rlimit lim{static_cast<rlim_t>(l.limiteTailleFichier), static_cast<rlim_t>(l.limiteTailleFichier)};
             if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(121);
         }
@@ -198,7 +209,7 @@ Resultat lancer(const Lancement& l) {
             if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(121);
         }
         if (l.utilisateur >= 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(groupe) != 0 ||
+            if (setgroups(l.groupes.size(), l.groupes.data()) != 0 || setgid(groupe) != 0 ||
                 setuid(static_cast<uid_t>(l.utilisateur)) != 0)
                 _exit(122);
         }

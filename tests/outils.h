@@ -47,8 +47,13 @@ struct Lancement {
     std::string dossier;                 // working directory
     std::string entree;                  // standard input; closed after it
     long limiteTailleFichier = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored, when >= 0
+    bool sigxfszIgnore = true;           // with the limit: false leaves SIGXFSZ at its default (the end of
+                                         // the process), as a shell's ulimit -f does
     long limiteEspace = -1;              // RLIMIT_AS in bytes, when >= 0
     int utilisateur = -1;                // uid to drop to, with its group, when >= 0 (see utilisateurOrdinaire)
+    std::vector<gid_t> groupes;          // the supplementary groups of that user (none by default)
+    std::string sortieVers;              // when set, standard output is this file (as /dev/full), not a pipe
+    bool sortieSansLecteur = false;      // standard output a pipe whose reader is gone, SIGPIPE ignored
     std::vector<std::string> environnement;  // extra NAME=value entries
     unsigned delaiSecondes = 0;          // when > 0, SIGALRM ends the child after so many seconds
     size_t sortieMax = static_cast<size_t>(-1);  // bytes kept of each output; the rest is read and dropped
