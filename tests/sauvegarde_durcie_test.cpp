@@ -567,10 +567,19 @@ void verifierTemporaires(const std::vector<CasTemporaire>& table, const Personne
         l.delaiSecondes = 60;
         const Resultat r = lancer(l);
         EXPECT_EQ(r.erreurs, "");
-        if (cas.message != nullptr) {
+        if (cas.message != nullptr && estSession) {
+            // A session sees it before anything is typed, and only consults.
+            const std::string raison(cas.message, strlen(cas.message) - strlen(" : enregistrement impossible\n"));
+            const std::string debut = "part2.don ne peut pas être enregistré : " + raison + "\n";
+            EXPECT_EQ(r.statut, 0);
+            EXPECT_EQ(r.sortie.substr(0, debut.size()), debut);
+            EXPECT_NE(r.sortie.find("\n" + debut.substr(0, debut.size() - 1) + " : le registre est seulement consultable\n"),
+                      std::string::npos);
+        } else if (cas.message != nullptr) {
             EXPECT_EQ(r.statut, 255);
-            const std::string avant = estSession ? sessionJusquALaSauvegarde(normal) : normal.sortie;
-            EXPECT_TRUE(memesOctets(r.sortie, avant + cas.message));
+            EXPECT_TRUE(memesOctets(r.sortie, normal.sortie + cas.message));
+        }
+        if (cas.message != nullptr) {
             EXPECT_TRUE(memesOctets(lireFichier(fichier), echantillon()));
             EXPECT_EQ(entreesDe(dossier), (std::vector<std::string>{"part2.don", "part2.don.tmp"}));
             if (cas.reste == Reste::fichierDAutrui) {
