@@ -75,6 +75,11 @@ bool prendreMotReel(Lecteur& l, Jeton& j) {
 }  // namespace
 
 
+void ouvrirLecteurConsole(Lecteur& l, FILE* f) {
+    ouvrirLecteur(l, f, false);
+    l.console = true;
+}
+
 void ouvrirLecteur(Lecteur& l, FILE* f, bool parBlocs) {
     l = Lecteur{};
     l.flux = f;
@@ -141,9 +146,20 @@ bool remplirLecteur(Lecteur& l) {
         l.fin = l.tampon + n;
         return true;
     }
+    if (l.octetNul || l.ligneTropLongue) return false;
     int c = getc(l.flux);
     if (c == EOF) {
-        if (ferror(l.flux)) l.erreurES = true;
+        if (ferror(l.flux)) {
+            l.erreurES = true;
+            l.erreurSysteme = errno;
+        }
+        return false;
+    }
+    l.surLaLigne = c == '\n' ? 0 : l.surLaLigne + 1;
+    if (l.console && (c == '\0' || l.surLaLigne > LIGNE_MAX)) {
+        if (c == '\0') ungetc(c, l.flux);  // left to whoever reads the stream next, as any byte not taken
+        l.octetNul = c == '\0';
+        l.ligneTropLongue = c != '\0';
         return false;
     }
     l.octet = static_cast<unsigned char>(c);

@@ -31,7 +31,18 @@ struct Lecteur {
     unsigned char octet = 0;             // byte mode: the byte at hand
     long ligne = 1;                      // line of the next byte, from 1
     bool erreurES = false;               // the stream reported an error (not its end)
+    int erreurSysteme = 0;               // its errno
+    // A reader of a console's answers (byte mode): what no answer typed
+    // there holds ends the reading, as the end of input would, so that no
+    // input can keep a dialogue turning for ever.
+    bool console = false;
+    bool octetNul = false;               // a zero byte was met
+    bool ligneTropLongue = false;        // a line went past LIGNE_MAX bytes
+    size_t surLaLigne = 0;               // bytes taken since the last line feed
 };
+
+// The longest line a reader of a console takes.
+constexpr size_t LIGNE_MAX = size_t{64} << 10;
 
 // Outcome of one read directive.
 enum class Lu {
@@ -46,6 +57,8 @@ enum class Lu {
 // Opens a reader on `f`. Ends the process with "pb malloc" if the block
 // buffer cannot be had.
 void ouvrirLecteur(Lecteur& l, FILE* f, bool parBlocs);
+// Opens a reader in byte mode on a console's answers, `f`.
+void ouvrirLecteurConsole(Lecteur& l, FILE* f);
 // Opens a reader in block mode on the file `fd` from offset `debut`, with
 // a buffer of `capacite` bytes; false when the buffer cannot be had.
 bool ouvrirLecteurA(Lecteur& l, int fd, off_t debut, size_t capacite);

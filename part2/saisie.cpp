@@ -222,7 +222,7 @@ bool saisirChoix(Lecteur& l, Choix& c) {
 template <class Fiche>
 Fiche remplir(bool (*saisir)(Lecteur&, Fiche&), bool* complet) {
     Lecteur l;
-    ouvrirLecteur(l, stdin, false);
+    ouvrirLecteurConsole(l, stdin);
     Fiche f;
     const bool ok = saisir(l, f);
     fermerLecteur(l);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "changement.h"
@@ -26,6 +27,10 @@ struct Tour {
     int nombre = 0;
     bool listingDu = false;     // the register is still to be listed, as the end of that change
     bool fini = false;          // the user chose 3, or standard input ended or failed
+    // Why standard input cannot be read on, when that ended the turn: the
+    // line that says so, printed once its change is saved; null otherwise.
+    const char* entreeRefusee = nullptr;
+    int erreurSysteme = 0;      // with ENTREE_ILLISIBLE, the read error
     bool ligneOuverte = false;  // the output stopped inside a line (a listing ending in "whybitch")
 };
 
@@ -53,14 +58,18 @@ void proposerRetraitApres(Lecteur& lecteur, ListeCandidat& l, const Changement& 
 Tour jouerTour(ListeCandidat* l, const Consultation& vue) {
     Tour t;
     Lecteur lecteur;
-    ouvrirLecteur(lecteur, stdin, false);
+    ouvrirLecteurConsole(lecteur, stdin);
     IssueDialogue issue;
     const Changement c = dialoguer(lecteur, vue, issue);
     appliquer(*l, c, t);
     if (t.modifie && c.sorte == SorteChangement::suppressionChoix) proposerRetraitApres(lecteur, *l, c, t);
     // Once a read met the end of input, stdin's flag stays set (and no byte
     // is at hand for fermerLecteur to give back).
-    t.fini = issue.quitter || feof(stdin) || ferror(stdin) || lecteur.erreurES;
+    if (lecteur.octetNul) t.entreeRefusee = ENTREE_OCTET_NUL;
+    if (lecteur.ligneTropLongue) t.entreeRefusee = ENTREE_LIGNE_TROP_LONGUE;
+    if (lecteur.erreurES) t.entreeRefusee = ENTREE_ILLISIBLE;
+    t.erreurSysteme = lecteur.erreurSysteme;
+    t.fini = issue.quitter || feof(stdin) || ferror(stdin) || t.entreeRefusee != nullptr;
     t.ligneOuverte = issue.ligneOuverte;
     fermerLecteur(lecteur);
     return t;
@@ -87,6 +96,7 @@ struct Session {
     // Changes applied to `liste` and not yet saved: part2.don could not be
     // read again when they were typed. The next save makes them again.
     std::vector<Changement> enAttente;
+    int statut = 0;  // of the program, at the end of the session
 };
 
 int compterCandidats(ListeCandidat l) {
@@ -260,6 +270,13 @@ bool dialoguerEtEnregistrer(Session& s) {
     Tour t = jouerTour(&s.liste, vue);
     viderSortie();
     if (t.modifie) enregistrer(s, t);
+    if (t.entreeRefusee != nullptr) {
+        // What was saved stays saved; the answers cannot be read on.
+        aLaLigne(t);
+        printf(t.entreeRefusee, strerror(t.erreurSysteme));
+        s.statut = STATUT_ECHEC;
+        return false;
+    }
     if (t.fini || !viderSortie()) return false;
     if (t.ligneOuverte) putchar('\n');  // the next menu starts on a line of its own
     return true;
@@ -295,5 +312,5 @@ int menerSession() {
     puts(COMMENT_QUITTER);
     while (dialoguerEtEnregistrer(s)) {
     }
-    return 0;
+    return s.statut;
 }

@@ -8,6 +8,13 @@
 // Said once, before the first menu, which lists only entries 1 and 2.
 inline constexpr char COMMENT_QUITTER[] = "Pour quitter, répondre 3 au menu, ou terminer la saisie (Ctrl-D).";
 
+// Standard input that cannot be read on ends the session; the formats
+// take the system's reason, which only the read error uses.
+inline constexpr char ENTREE_OCTET_NUL[] = "Saisie refusée : un octet nul a été lu, fin de la session%.0s\n";
+inline constexpr char ENTREE_LIGNE_TROP_LONGUE[] =
+    "Saisie refusée : une ligne de plus de 65536 octets, fin de la session%.0s\n";
+inline constexpr char ENTREE_ILLISIBLE[] = "Lecture de la saisie impossible : %s, fin de la session\n";
+
 // While a save waits for another program's save to end.
 inline constexpr char ATTENTE_VERROU[] = "part2.don est en cours d'enregistrement par un autre programme, attente…\n";
 // Another program changed part2.don since the session read it: the change

@@ -404,3 +404,49 @@ TEST(Options, aideEtVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Input that no clerk types ends the session at once with its line and 255,
+// rather than keep a dialogue turning; what was saved before it stays saved.
+// A read error on standard input is no end of input: it is said, with the
+// system's reason.
+TEST(Candidatures, EntreeQuAucuneReponseNeContient) {
+    const std::string ajout = "1\n1\nZola\nLille\nDroit\n";  // saved before what follows
+    const struct {
+        const char* pourquoi;
+        std::string entree;
+        const char* depuis;  // a file as standard input instead of `entree`
+        std::string ligne;   // the last line printed
+        bool ajoutGarde;
+    } cas[] = {
+        {"an endless stream of zero bytes", "", "/dev/zero",
+         "Saisie refusée : un octet nul a été lu, fin de la session\n", false},
+        {"a zero byte after a change", ajout + std::string("2\0\n", 3), nullptr,
+         "Saisie refusée : un octet nul a été lu, fin de la session\n", true},
+        {"a line of 200,000 bytes after a change", ajout + std::string(200000, '1') + "\n", nullptr,
+         "Saisie refusée : une ligne de plus de 65536 octets, fin de la session\n", true},
+        {"a directory as standard input", "", "/tmp",
+         "Lecture de la saisie impossible : Is a directory, fin de la session\n", false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        const DossierTemporaire d;
+        ecrireFichier(d / "part2.don", FICHIER);
+        Lancement l;
+        l.programme = CANDIDATURES;
+        l.dossier = d.chemin;
+        l.entree = c.entree;
+        if (c.depuis != nullptr) l.entreeDepuis = c.depuis;
+        l.delaiSecondes = 20;
+        const Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 255);
+        ASSERT_GE(r.sortie.size(), c.ligne.size());
+        EXPECT_EQ(r.sortie.substr(r.sortie.size() - c.ligne.size()), c.ligne);
+        const std::string apres = lireFichier(d / "part2.don");
+        EXPECT_EQ(apres.find("Lille\nDroit\n") != std::string::npos, c.ajoutGarde);
+        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    }
+}
+
+}  // namespace

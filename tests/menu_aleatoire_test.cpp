@@ -401,7 +401,12 @@ std::string essayer(Banc& banc, const std::string& entree, bool unDialogue = fal
 
     Resultat r = lancerBorne(CANDIDATURES, banc.dossier.chemin, entree);
     EXPECT_NE(r.statut, 128 + SIGALRM) << "still running after " << DELAI_SECONDES << " s: a hang";
-    EXPECT_EQ(r.statut, 0);
+    // A zero byte, which no answer holds, ends the session with its line and
+    // 255; what was saved before it stays saved.
+    const std::string nul = "Saisie refusée : un octet nul a été lu, fin de la session\n";
+    const bool arreteSurNul = r.sortie.size() >= nul.size() && r.sortie.compare(r.sortie.size() - nul.size(), nul.size(), nul) == 0;
+    EXPECT_TRUE(!arreteSurNul || entree.find('\0') != std::string::npos);
+    EXPECT_EQ(r.statut, arreteSurNul ? 255 : 0);
     EXPECT_EQ(r.erreurs, "");
     EXPECT_EQ(banc.dossier.entrees(), std::vector<std::string>{"part2.don"});
     const std::string apres = lireFichier(fichier);

@@ -192,6 +192,10 @@ Resultat lancer(const Lancement& l) {
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (!l.entreeDepuis.empty()) {
+            const int fd = open(l.entreeDepuis.c_str(), O_RDONLY);
+            if (fd < 0 || dup2(fd, 0) != 0) _exit(118);
+        }
         if (!l.sortieVers.empty()) {
             const int fd = open(l.sortieVers.c_str(), O_WRONLY);
             if (fd < 0 || dup2(fd, 1) != 1) _exit(119);

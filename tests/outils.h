@@ -46,6 +46,7 @@ struct Lancement {
     std::vector<std::string> arguments;  // after the program's name
     std::string dossier;                 // working directory
     std::string entree;                  // standard input; closed after it
+    std::string entreeDepuis;            // when set, standard input is this file (as /dev/zero), not `entree`
     long limiteTailleFichier = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored, when >= 0
     bool sigxfszIgnore = true;           // with the limit: false leaves SIGXFSZ at its default (the end of
                                          // the process), as a shell's ulimit -f does
