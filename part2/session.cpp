@@ -202,20 +202,17 @@ ListeCandidat registreActuel(void* contexte) {
     return s.liste;
 }
 
-// Saves the register, printing the listing that ends the turn when it is
-// due in the same walk as the file (the empty register's line, which needs
-// no walk, before it). The header must count the blocks that follow it,
+// Saves the register. The header must count the blocks that follow it,
 // whatever the file said.
-Situation sauverEnFinDeTour(Session& s, Tour& t) {
-    const int n = compterCandidats(s.liste);
-    if (!t.listingDu) return sauverRegistre(s.registre, s.liste, n);
+Situation sauverLeRegistre(Session& s) { return sauverRegistre(s.registre, s.liste, compterCandidats(s.liste)); }
+
+// The listing that ends a change, once it is saved: what says a change is
+// saved comes after its rename, so that a clerk never sees a change that
+// an interrupted save lost.
+void listerApresSauvegarde(Session& s, Tour& t) {
+    if (!t.listingDu) return;
     t.listingDu = false;
-    if (s.liste == nullptr) {
-        t.ligneOuverte = afficherRegistre(s.liste);
-        return sauverRegistre(s.registre, s.liste, n);
-    }
-    t.ligneOuverte = finitDansUneLigne(s.liste);
-    return listerEtSauver(s.registre, s.liste, n, nullptr, nullptr);
+    t.ligneOuverte = afficherRegistre(s.liste);
 }
 
 // A line said after the listing starts on a line of its own.
@@ -247,10 +244,11 @@ void enregistrer(Session& s, Tour& t) {
                 return;
             }
         }
-        const Situation fin = sauverEnFinDeTour(s, t);
+        const Situation fin = sauverLeRegistre(s);
         rendreRegistre(s.registre);
         if (fin == Situation::aucune) {
             s.enAttente.clear();
+            listerApresSauvegarde(s, t);
             if (relu || essai > 0) {
                 aLaLigne(t);
                 afficher(RELU_ET_ENREGISTRE);

@@ -50,12 +50,13 @@ Seul reference(const char* programme, const std::string& registre, const std::st
 }
 
 // A session's output up to its save, when the save fails: all it printed
-// in a run that saved, but the menu it prints again after the save.
+// in a run that saved, up to the form's last question. The listing that
+// ends a change comes once it is saved, and the menu after it.
 std::string sessionJusquALaSauvegarde(const Seul& normal) {
-    const std::string& s = normal.sortie;
-    if (s.size() < textes::MENU.size() || s.compare(s.size() - textes::MENU.size(), std::string::npos, textes::MENU) != 0)
-        throw std::runtime_error("a session that saved should end with the menu");
-    return s.substr(0, s.size() - textes::MENU.size());
+    const std::string derniere = "Saisir le choix du departement d'étude\n";
+    const size_t ou = normal.sortie.rfind(derniere);
+    if (ou == std::string::npos) throw std::runtime_error("a session that saved a choice asks for its department");
+    return normal.sortie.substr(0, ou + derniere.size());
 }
 
 // --- A file size limit, SIGXFSZ at its default ------------------------------
