@@ -4,6 +4,9 @@
 // candidate carries its own singly linked list of study choices in
 // department order. On disk it is the text file "part2.don" in the working
 // directory. Every node is a heap node made by one of the insertions below.
+//
+// The names declared here are the module's published interface, kept as
+// its callers know them; inside the module each operation has this one name.
 #pragma once
 
 #include <cstdio>
