@@ -15,6 +15,7 @@
 #include "part2/fichier.h"
 #include "part2/parcours.h"
 #include "part2/part2.h"
+#include "part2/verrou.h"
 #include "part2/tampon.h"
 #include "registre.h"
 
@@ -173,7 +174,12 @@ void BM_AfficherEtSauver(benchmark::State& etat) {
     ListeCandidat l = charger(registre(nombre), &ordre);
     {
         SortieVersNul nul;
-        for (auto _ : etat) AfficherEtSauver(l, static_cast<int>(nombre), "apres affichage", &ordre);
+        for (auto _ : etat) {
+            Registre r;
+            prendreRegistre(r);
+            listerEtSauver(r, l, static_cast<int>(nombre), &ordre, "apres affichage");
+            rendreRegistre(r);
+        }
     }
     libererOrdre(ordre);
     LibererListeCandidat(l);

@@ -17,6 +17,7 @@
 #include "part2/fichier.h"
 #include "part2/parcours.h"
 #include "part2/part2.h"
+#include "part2/verrou.h"
 
 namespace {
 
@@ -76,7 +77,10 @@ int main() {
         fprintf(stderr, "ligne %ld : %s\n", erreur.ligne, erreur.motif);
         return 1;
     }
-    AfficherEtSauver(l, n, "apres affichage", &ordre);
+    Registre r;
+    prendreRegistre(r);
+    listerEtSauver(r, l, n, &ordre, "apres affichage");
+    rendreRegistre(r);
     fflush(stdout);
     const double t2 = maintenant();
     fprintf(stderr, "load %.3f s (read %.3f s, sort %.3f s), walk %.3f s, fsync %.3f s, rename %.3f s\n", t1 - t0,
