@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lecteur_rapide.h"
 #include "noeuds.h"
 #include "tri.h"
 
