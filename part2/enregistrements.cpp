@@ -112,10 +112,14 @@ private:
 };
 
 // ---------------------------------------------------------------- the record
+//
+// The two pieces of a record are inlined into every writer, as each writer
+// is a loop over a register: out of line, the cursors would go through
+// memory at every field.
 
 // A candidate without its choices, in the order of the table of the header.
 template <class S>
-void poserCandidat(S& s, const Candidat& c) {
+[[gnu::always_inline]] inline void poserCandidat(S& s, const Candidat& c) {
     s.entier(c.numero);
     s.apres(&Forme::finDeLigne);
     s.texte(c.nom);
@@ -134,7 +138,7 @@ void poserCandidat(S& s, const Candidat& c) {
 
 // A choice.
 template <class S>
-void ecrireChoix(S& s, const Choix& c) {
+[[gnu::always_inline]] inline void ecrireChoix(S& s, const Choix& c) {
     s.ouvrir(PLACE_CHOIX, false);
     s.texte(c.ville);
     s.apres(&Forme::apresChoix);
