@@ -151,8 +151,10 @@ template <class S>
     s.fermer();
 }
 
+// By value: a writer whose address escapes into a call would have its
+// cursors reread after every byte put, as a byte may alias anything.
 template <class S>
-void ecrireChoixDe(S& s, ListeChoix l) {
+void ecrireChoixDe(S s, ListeChoix l) {
     for (; l != nullptr; l = l->suiv) ecrireChoix(s, l->ch);
 }
 
