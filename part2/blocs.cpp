@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lecteur_rapide.h"
 #include "noeuds.h"
 #include "tri.h"
 
@@ -35,7 +36,7 @@ bool verifier(Lu lu, Faute& f, Lecteur& l, const Rubrique& r) {
 }
 
 // The French line that describes a fault.
-void decrire(const Faute& f, int annonces, int lus, char (&motif)[96]) {
+void decrire(const Faute& f, int annonces, int lus, char (&motif)[TAILLE_MOTIF]) {
     const char* e = f.rubrique != nullptr && f.rubrique->feminin ? "e" : "";
     const char* nom = f.rubrique != nullptr ? f.rubrique->nom : "";
     switch (f.defaut) {
@@ -58,7 +59,7 @@ void decrire(const Faute& f, int annonces, int lus, char (&motif)[96]) {
     case Lu::fin: snprintf(motif, sizeof motif, "%s manquant%s", nom, e); break;
     case Lu::invalide: snprintf(motif, sizeof motif, "%s illisible", nom); break;
     case Lu::horsLimites: snprintf(motif, sizeof motif, "%s hors limites", nom); break;
-    case Lu::tropLong: snprintf(motif, sizeof motif, "%s de plus de 19 octets", nom); break;
+    case Lu::tropLong: snprintf(motif, sizeof motif, "%s de plus de %d octets", nom, TAILLE_TEXTE - 1); break;
     case Lu::erreurES: snprintf(motif, sizeof motif, "erreur de lecture"); break;
     case Lu::ok: motif[0] = '\0'; break;
     }
@@ -183,9 +184,10 @@ bool lireChoixDe(Lecteur& l, Candidat& c, Faute& f) {
     return true;
 }
 
-// One candidate block with its choices. `fin` is set when the input ends
 }  // namespace
 
+// One candidate block with its choices. `fin` is set when the input ends
+// where a block would begin.
 bool lireBlocCandidat(Lecteur& l, Candidat& c, Faute& f, bool& fin) {
     fin = false;
     if (lireFixesRapide(l, c)) return lireChoixDe(l, c, f);

@@ -50,7 +50,7 @@ bool noter(Faute& f, Lecteur& l, Defaut d, Lu lu, const Rubrique* r);
 // Checks the outcome of one directive; records a fault and returns false on failure.
 bool verifier(Lu lu, Faute& f, Lecteur& l, const Rubrique& r);
 // The French line that describes a fault, after `lus` of `annonces` blocks.
-void decrire(const Faute& f, int annonces, int lus, char (&motif)[96]);
+void decrire(const Faute& f, int annonces, int lus, char (&motif)[TAILLE_MOTIF]);
 
 // One choice block: "%s%*c", a line read, "%d %d%*c".
 bool lireBlocChoix(Lecteur& l, Choix& c, Faute& f);

@@ -1,180 +1,219 @@
-// enregistrements.cpp - the formatters of a record, in the file's form, the
-// listing's, or both at once.
+// enregistrements.cpp - the layout of a record, stated once, and its two
+// forms as data: one writer puts a record in the file's form, the listing's,
+// or both at once.
 #include "enregistrements.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
-// The averages are separated by a tab and a space in the file.
-char* poserSeparateur(char* p) { return poserOctet(poserOctet(p, '\t'), ' '); }
+// ---------------------------------------------------------------- the two forms
 
-// Each value of a choice is followed by a space in the listing.
-char* poserFinChamp(char* p) { return poserOctet(poserOctet(p, ' '), '\n'); }
+// A form of a record: the bytes after each kind of field, the only bytes in
+// which the file and the listing differ (see the header).
+struct Forme {
+    std::string_view finDeLigne;     // after numero, nom, prenom, the last average, nbChoix
+    std::string_view entreMoyennes;  // after each of the first three averages
+    std::string_view apresChoix;     // after each field of a choice
+    std::string_view sansChoix;      // after a candidate node that has no choices
+};
+
+constexpr Forme FORME_FICHIER{"\n", "\t ", "\n", ""};
+constexpr Forme FORME_LISTING{"\n", "\t", " \n", {SANS_CHOIX, LONGUEUR_SANS_CHOIX}};
+
+// The room of enregistrements.h counts separators of at most two bytes, and
+// the bytes after a node without choices only in the listing's room.
+constexpr bool tientDansLaPlace(const Forme& f) {
+    return f.finDeLigne.size() <= 2 && f.entreMoyennes.size() <= 2 && f.apresChoix.size() <= 2 &&
+           f.sansChoix.size() <= LONGUEUR_SANS_CHOIX;
+}
+static_assert(tientDansLaPlace(FORME_FICHIER) && tientDansLaPlace(FORME_LISTING) &&
+              FORME_FICHIER.sansChoix.empty());
+
+// The fixed move of a number from one form to the other: a "%d" is at most
+// 11 bytes, and most "%.2f".
+constexpr size_t COPIE_COURTE = 16;
+static_assert(COPIE_COURTE <= PLACE_ENTIER && COPIE_COURTE <= PLACE_MOYENNE);
+
+// Where records are being put: into the file's form (FICHIER), the
+// listing's (LISTING), or both. With both, each field is formatted once,
+// into the file, and its bytes copied to the listing: a text from its
+// record, a number from where it was formatted, in moves of a fixed size
+// rather than a call that copies its exact length, since a field's room
+// (tampon.h) covers the bytes past it, which the next field overwrites.
+template <bool FICHIER, bool LISTING>
+class Sortie {
+    static_assert(FICHIER || LISTING);
+
+public:
+    Sortie(Tampon* fichier, Tampon* console) : fichier_(fichier), console_(console) {}
+
+    // Room for a record of `n` bytes, and in each form for what it puts
+    // after a node without choices when `noeud` is set.
+    void ouvrir(size_t n, bool noeud) {
+        if constexpr (FICHIER) f_ = place(*fichier_, n + (noeud ? FORME_FICHIER.sansChoix.size() : 0));
+        if constexpr (LISTING) c_ = place(*console_, n + (noeud ? FORME_LISTING.sansChoix.size() : 0));
+    }
+    void fermer() {
+        if constexpr (FICHIER) conclure(*fichier_, f_);
+        if constexpr (LISTING) conclure(*console_, c_);
+    }
+
+    // "%s" of a text field: the whole field copied, its length kept.
+    void texte(const char* t) {
+        const size_t n = longueurTexte(t);
+        if constexpr (FICHIER) f_ = static_cast<char*>(memcpy(f_, t, TAILLE_TEXTE)) + n;
+        if constexpr (LISTING) c_ = static_cast<char*>(memcpy(c_, t, TAILLE_TEXTE)) + n;
+    }
+    // "%d".
+    void entier(int v) {
+        char* const debut = premiere();
+        premiere() = poserEntier(debut, v);
+        if constexpr (FICHIER && LISTING) {
+            memcpy(c_, debut, COPIE_COURTE);
+            c_ += f_ - debut;
+        }
+    }
+    // "%.2f": most take a few bytes, a huge value up to PLACE_MOYENNE.
+    void moyenne(float v) {
+        char* const debut = premiere();
+        premiere() = poserMoyenne(debut, v);
+        if constexpr (FICHIER && LISTING) {
+            const size_t n = static_cast<size_t>(f_ - debut);
+            if (n <= COPIE_COURTE) memcpy(c_, debut, COPIE_COURTE);
+            else memcpy(c_, debut, n);
+            c_ += n;
+        }
+    }
+    // The bytes that each form puts after a field, or after a node, of kind `quoi`.
+    void apres(std::string_view Forme::*quoi) {
+        if constexpr (FICHIER) f_ = poser(f_, FORME_FICHIER.*quoi);
+        if constexpr (LISTING) c_ = poser(c_, FORME_LISTING.*quoi);
+    }
+
+private:
+    static char* poser(char* p, std::string_view octets) {
+        memcpy(p, octets.data(), octets.size());
+        return p + octets.size();
+    }
+    // Where a field is formatted: the file when it is written, the copies
+    // going to the listing.
+    char*& premiere() {
+        if constexpr (FICHIER) return f_;
+        else return c_;
+    }
+
+    Tampon* fichier_;
+    Tampon* console_;
+    char* f_ = nullptr;
+    char* c_ = nullptr;
+};
+
+// ---------------------------------------------------------------- the record
+//
+// The two pieces of a record are inlined into every writer, as each writer
+// is a loop over a register: out of line, the cursors would go through
+// memory at every field.
+
+// A candidate without its choices, in the order of the table of the header.
+template <class S>
+[[gnu::always_inline]] inline void poserCandidat(S& s, const Candidat& c) {
+    s.entier(c.numero);
+    s.apres(&Forme::finDeLigne);
+    s.texte(c.nom);
+    s.apres(&Forme::finDeLigne);
+    s.texte(c.prenom);
+    s.apres(&Forme::finDeLigne);
+    for (float moyenne : {c.moyMaths, c.moyFrancais, c.moyAnglais}) {
+        s.moyenne(moyenne);
+        s.apres(&Forme::entreMoyennes);
+    }
+    s.moyenne(c.moySpecialite);
+    s.apres(&Forme::finDeLigne);
+    s.entier(c.nbChoix);
+    s.apres(&Forme::finDeLigne);
+}
+
+// A choice.
+template <class S>
+[[gnu::always_inline]] inline void ecrireChoix(S& s, const Choix& c) {
+    s.ouvrir(PLACE_CHOIX, false);
+    s.texte(c.ville);
+    s.apres(&Forme::apresChoix);
+    s.texte(c.departement);
+    s.apres(&Forme::apresChoix);
+    s.entier(c.valeur1);
+    s.apres(&Forme::apresChoix);
+    s.entier(c.valeur2);
+    s.apres(&Forme::apresChoix);
+    s.fermer();
+}
+
+// By value: a writer whose address escapes into a call would have its
+// cursors reread after every byte put, as a byte may alias anything.
+template <class S>
+void ecrireChoixDe(S s, ListeChoix l) {
+    for (; l != nullptr; l = l->suiv) ecrireChoix(s, l->ch);
+}
+
+// A candidate node: its record, what each form puts when it has no
+// choices, then its choices.
+template <class S>
+void ecrireNoeud(S& s, const MaillonCandidat* m) {
+    const Candidat& c = m->cand;
+    s.ouvrir(PLACE_CANDIDAT, true);
+    poserCandidat(s, c);
+    if (c.choix == nullptr) s.apres(&Forme::sansChoix);
+    s.fermer();
+    ecrireChoixDe(s, c.choix);
+}
+
+using AuFichier = Sortie<true, false>;
+using AuListing = Sortie<false, true>;
 
 }  // namespace
 
 // ---------------------------------------------------------------- the file
 
 void ecrireChoixFichier(Tampon& t, ListeChoix l) {
-    for (; l != nullptr; l = l->suiv) {
-        char* p = place(t, PLACE_CHOIX);
-        p = poserOctet(poserTexte(p, l->ch.ville), '\n');
-        p = poserOctet(poserTexte(p, l->ch.departement), '\n');
-        p = poserOctet(poserEntier(p, l->ch.valeur1), '\n');
-        p = poserOctet(poserEntier(p, l->ch.valeur2), '\n');
-        conclure(t, p);
-    }
+    AuFichier s{&t, nullptr};
+    ecrireChoixDe(s, l);
 }
 
-// One candidate block and its choice blocks.
 void ecrireNoeudFichier(Tampon& t, const MaillonCandidat* m) {
-    const Candidat& c = m->cand;
-    char* p = place(t, PLACE_CANDIDAT);
-    p = poserOctet(poserEntier(p, c.numero), '\n');
-    p = poserOctet(poserTexte(p, c.nom), '\n');
-    p = poserOctet(poserTexte(p, c.prenom), '\n');
-    p = poserSeparateur(poserMoyenne(p, c.moyMaths));
-    p = poserSeparateur(poserMoyenne(p, c.moyFrancais));
-    p = poserSeparateur(poserMoyenne(p, c.moyAnglais));
-    p = poserOctet(poserMoyenne(p, c.moySpecialite), '\n');
-    p = poserOctet(poserEntier(p, c.nbChoix), '\n');
-    conclure(t, p);
-    ecrireChoixFichier(t, c.choix);
+    AuFichier s{&t, nullptr};
+    ecrireNoeud(s, m);
 }
 
 // ---------------------------------------------------------------- the listing
 
 void ecrireCandidatListing(Tampon& t, const Candidat& c) {
-    char* p = place(t, PLACE_CANDIDAT);
-    p = poserOctet(poserEntier(p, c.numero), '\n');
-    p = poserOctet(poserTexte(p, c.nom), '\n');
-    p = poserOctet(poserTexte(p, c.prenom), '\n');
-    p = poserOctet(poserMoyenne(p, c.moyMaths), '\t');
-    p = poserOctet(poserMoyenne(p, c.moyFrancais), '\t');
-    p = poserOctet(poserMoyenne(p, c.moyAnglais), '\t');
-    p = poserOctet(poserMoyenne(p, c.moySpecialite), '\n');
-    p = poserOctet(poserEntier(p, c.nbChoix), '\n');
-    conclure(t, p);
+    AuListing s{nullptr, &t};
+    s.ouvrir(PLACE_CANDIDAT, false);
+    poserCandidat(s, c);
+    s.fermer();
 }
 
 void ecrireChoixListing(Tampon& t, const Choix& c) {
-    char* p = place(t, PLACE_CHOIX);
-    p = poserFinChamp(poserTexte(p, c.ville));
-    p = poserFinChamp(poserTexte(p, c.departement));
-    p = poserFinChamp(poserEntier(p, c.valeur1));
-    p = poserFinChamp(poserEntier(p, c.valeur2));
-    conclure(t, p);
+    AuListing s{nullptr, &t};
+    ecrireChoix(s, c);
 }
 
 void ecrireListeChoixListing(Tampon& t, ListeChoix l) {
-    for (; l != nullptr; l = l->suiv) ecrireChoixListing(t, l->ch);
+    AuListing s{nullptr, &t};
+    ecrireChoixDe(s, l);
 }
 
 void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m) {
-    ecrireCandidatListing(t, m->cand);
-    if (m->cand.choix == nullptr) ecrireOctets(t, SANS_CHOIX, LONGUEUR_SANS_CHOIX);
-    ecrireListeChoixListing(t, m->cand.choix);
+    AuListing s{nullptr, &t};
+    ecrireNoeud(s, m);
 }
 
 // ---------------------------------------------------------------- both
-//
-// The listing's bytes are the file's but for the separators (see the
-// header), so each field is formatted once and put into both forms: the
-// same layouts as ecrireCandidatListing and ecrireChoixListing, which the
-// tests of the check pass compare with AffListeCandidat. A text is copied
-// from its record, a number from where it was formatted, in moves of a
-// fixed size rather than a call that copies its exact length: a field's
-// room (tampon.h) covers the bytes past it, which the next field overwrites.
-
-namespace {
-
-// The fixed move of a number: a "%d" is at most 11 bytes, and most "%.2f".
-constexpr size_t COPIE_COURTE = 16;
-static_assert(COPIE_COURTE <= PLACE_ENTIER && COPIE_COURTE <= PLACE_MOYENNE);
-
-// Where the two forms of a record are being put.
-struct DeuxFormes {
-    char* fichier;
-    char* console;
-};
-
-void poserOctetDeuxFois(DeuxFormes& d, char c) {
-    d.fichier = poserOctet(d.fichier, c);
-    d.console = poserOctet(d.console, c);
-}
-
-void poserTexteDeuxFois(DeuxFormes& d, const char* texte) {
-    const size_t n = longueurTexte(texte);
-    memcpy(d.fichier, texte, TAILLE_TEXTE);
-    memcpy(d.console, texte, TAILLE_TEXTE);
-    d.fichier += n;
-    d.console += n;
-}
-
-// A "%d" formatted into the file, then copied to the listing.
-void poserEntierDeuxFois(DeuxFormes& d, int v) {
-    char* const debut = d.fichier;
-    d.fichier = poserEntier(debut, v);
-    memcpy(d.console, debut, COPIE_COURTE);
-    d.console += d.fichier - debut;
-}
-
-// A "%.2f" likewise: most take a few bytes, a huge value up to PLACE_MOYENNE.
-void poserMoyenneDeuxFois(DeuxFormes& d, float v) {
-    char* const debut = d.fichier;
-    d.fichier = poserMoyenne(debut, v);
-    const size_t n = static_cast<size_t>(d.fichier - debut);
-    if (n <= COPIE_COURTE) memcpy(d.console, debut, COPIE_COURTE);
-    else memcpy(d.console, debut, n);
-    d.console += n;
-}
-
-// The end of a choice's field: " \n" in the listing, "\n" in the file.
-void finirChampDeChoix(DeuxFormes& d) {
-    d.console = poserOctet(d.console, ' ');
-    poserOctetDeuxFois(d, '\n');
-}
-
-}  // namespace
 
 void ecrireNoeudDeuxFois(Tampon& console, Tampon& fichier, const MaillonCandidat* m) {
-    const Candidat& c = m->cand;
-    DeuxFormes d{place(fichier, PLACE_CANDIDAT), place(console, PLACE_CANDIDAT + LONGUEUR_SANS_CHOIX)};
-    poserEntierDeuxFois(d, c.numero);
-    poserOctetDeuxFois(d, '\n');
-    poserTexteDeuxFois(d, c.nom);
-    poserOctetDeuxFois(d, '\n');
-    poserTexteDeuxFois(d, c.prenom);
-    poserOctetDeuxFois(d, '\n');
-    for (float moyenne : {c.moyMaths, c.moyFrancais, c.moyAnglais}) {
-        poserMoyenneDeuxFois(d, moyenne);
-        poserOctetDeuxFois(d, '\t');
-        d.fichier = poserOctet(d.fichier, ' ');
-    }
-    poserMoyenneDeuxFois(d, c.moySpecialite);
-    poserOctetDeuxFois(d, '\n');
-    poserEntierDeuxFois(d, c.nbChoix);
-    poserOctetDeuxFois(d, '\n');
-    if (c.choix == nullptr) {
-        memcpy(d.console, SANS_CHOIX, LONGUEUR_SANS_CHOIX);
-        d.console += LONGUEUR_SANS_CHOIX;
-    }
-    conclure(fichier, d.fichier);
-    conclure(console, d.console);
-
-    for (const MaillonChoix* ch = c.choix; ch != nullptr; ch = ch->suiv) {
-        d = DeuxFormes{place(fichier, PLACE_CHOIX), place(console, PLACE_CHOIX)};
-        poserTexteDeuxFois(d, ch->ch.ville);
-        finirChampDeChoix(d);
-        poserTexteDeuxFois(d, ch->ch.departement);
-        finirChampDeChoix(d);
-        poserEntierDeuxFois(d, ch->ch.valeur1);
-        finirChampDeChoix(d);
-        poserEntierDeuxFois(d, ch->ch.valeur2);
-        finirChampDeChoix(d);
-        conclure(fichier, d.fichier);
-        conclure(console, d.console);
-    }
+    Sortie<true, true> s{&fichier, &console};
+    ecrireNoeud(s, m);
 }

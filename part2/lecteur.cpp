@@ -1,5 +1,5 @@
 // lecteur.cpp - the reader of bytes: its buffers, and the directives
-// byte by byte where the fast paths of lecteur.h give way.
+// byte by byte where the fast paths of lecteur_rapide.h give way.
 #include "lecteur.h"
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "lecteur_rapide.h"
 #include "memoire.h"
 
 namespace {

@@ -100,11 +100,15 @@ void AffListeCandidat(ListeCandidat l);  // every candidate, each followed by it
 
 // ---------------------------------------------------------------- application file
 
+// Room for the description of a loader fault: the longest, with two
+// numbers of 11 bytes, takes 69 bytes and its zero byte.
+constexpr size_t TAILLE_MOTIF = 96;
+
 // What the loader could not read: the first fault met, if any.
 struct ErreurChargement {
     bool presente = false;  // false: the file was read faithfully
     long ligne = 0;         // line of the file (from 1) where the fault stands
-    char motif[96] = "";    // French description, such as "nom de plus de 19 octets"
+    char motif[TAILLE_MOTIF] = "";  // French description, such as "nom de plus de 19 octets"
 };
 
 // Reads the header into `n`, then the candidate blocks of `f`, and merges them

@@ -83,22 +83,10 @@ void ecrireOctets(Tampon& t, const char* p, size_t n) {
     }
 }
 
-void ecrireTexte(Tampon& t, const char* texte) {
-    size_t n = strnlen(texte, TAILLE_TEXTE - 1);
-    reserver(t, n);
-    memcpy(t.octets + t.taille, texte, n);
-    t.taille += n;
-}
-
 void ecrireEntier(Tampon& t, int v) {
     reserver(t, PLACE_ENTIER);
     auto r = std::to_chars(t.octets + t.taille, t.octets + Tampon::CAPACITE, v);
     t.taille = static_cast<size_t>(r.ptr - t.octets);
-}
-
-void ecrireMoyenne(Tampon& t, float v) {
-    reserver(t, PLACE_MOYENNE);
-    t.taille += formaterMoyenne(t.octets + t.taille, v);
 }
 
 size_t formaterMoyenneParPrintf(char* sortie, float v) {

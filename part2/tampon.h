@@ -1,7 +1,7 @@
 // tampon.h - the writer of bytes under the listing and the application
-// file: a buffer with checked writes, "%d", "%s" and "%.2f", and unchecked
-// writes for the record formatters. Internal to the module; knows nothing
-// of the records.
+// file: a buffer with checked writes of bytes and "%d", and unchecked
+// writes of "%d", "%s" and "%.2f" for the record formatters. Internal to
+// the module; knows nothing of the records.
 #pragma once
 
 #include <cassert>
@@ -46,12 +46,8 @@ inline void ecrireOctet(Tampon& t, char c) {
 }
 
 void ecrireOctets(Tampon& t, const char* p, size_t n);
-// "%s": the text up to its zero byte (at most the 19 bytes of a field).
-void ecrireTexte(Tampon& t, const char* texte);
 // "%d".
 void ecrireEntier(Tampon& t, int v);
-// "%.2f" on the value widened to double.
-void ecrireMoyenne(Tampon& t, float v);
 
 // Unchecked writes, for the record writers: they take room for a whole
 // record with `place`, put the fields with the functions below, each of

@@ -15,9 +15,10 @@
 
 namespace {
 
+// "%.2f" as the record writers put it.
 std::string formater(float v) {
-    char s[64];
-    return std::string(s, formaterMoyenne(s, v));
+    char s[PLACE_MOYENNE];
+    return std::string(s, poserMoyenne(s, v));
 }
 
 std::string selonPrintf(float v) {
@@ -113,19 +114,31 @@ TEST(Tampon, TextesEtEntiersCommePrintf) {
     }
 }
 
+// Checked and unchecked writes on a buffer filled to each of its edges:
+// what room they ask is flushed first, and the bytes reach the stream
+// whole and in order. Then a failing stream.
 TEST(Tampon, EcritToutEtSignaleUnEchec) {
-    FILE* f = tmpfile();
-    {
-        Tampon t;
-        t.flux = f;
-        std::string grand(3 * Tampon::CAPACITE + 17, 'x');
-        ecrireOctets(t, grand.data(), grand.size());
-        ecrireEntier(t, -2147483647 - 1);
-        ecrireMoyenne(t, 12.5f);
-        EXPECT_TRUE(viderTampon(t));
+    for (size_t remplissage : {size_t{0}, size_t{17}, Tampon::CAPACITE - PLACE_MOYENNE - PLACE_ENTIER,
+                               Tampon::CAPACITE - PLACE_MOYENNE - 1, Tampon::CAPACITE - PLACE_ENTIER,
+                               Tampon::CAPACITE - 1, Tampon::CAPACITE}) {
+        FILE* f = tmpfile();
+        ASSERT_NE(f, nullptr);
+        const std::string grand = std::string(3 * Tampon::CAPACITE, 'x') + std::string(remplissage, 'y');
+        {
+            Tampon t;
+            t.flux = f;
+            ecrireOctets(t, grand.data(), grand.size());
+            ecrireEntier(t, -2147483647 - 1);
+            conclure(t, poserMoyenne(place(t, PLACE_MOYENNE), 12.5f));
+            ecrireOctet(t, '\n');
+            EXPECT_TRUE(viderTampon(t));
+        }
+        rewind(f);
+        std::string lu;
+        for (int c = getc(f); c != EOF; c = getc(f)) lu.push_back(static_cast<char>(c));
+        fclose(f);
+        EXPECT_TRUE(lu == grand + "-214748364812.50\n") << remplissage << ": " << lu.size() << " bytes";
     }
-    EXPECT_EQ(ftell(f), static_cast<long>(3 * Tampon::CAPACITE + 17 + 11 + 5));
-    fclose(f);
 
     FILE* plein = fopen("/dev/full", "w");
     ASSERT_NE(plein, nullptr);
