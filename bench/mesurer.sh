@@ -60,7 +60,7 @@ PHASES=$RACINE/build/release/bench/phases
 DOSSIER=$RACINE/build/release/mesures
 mkdir -p "$DOSSIER"
 cd "$DOSSIER"
-trap 'rm -f part2.don part2.don.tmp copy.don copie.don reponses.txt ./*.txt' EXIT
+trap 'rm -f part2.don part2.don.tmp part2.don.verrou copy.don copie.don reponses.txt entree.fifo ./*.txt' EXIT
 
 NOMBRES=(10000 100000 1000000)
 [[ $CINQ_MILLIONS == yes ]] && NOMBRES+=(5000000)
@@ -118,6 +118,26 @@ menu_seul() {
     fi
 }
 un_changement() { sous "$CANDIDATURES" < reponses.txt > /dev/null; }
+# The same change made after another program changed part2.don (a touch,
+# once the session shows its first menu): the session reads the register
+# again before it looks the candidate up, then saves. Prints the seconds
+# from the touch to the end of the session.
+changement_relu() {
+    rm -f entree.fifo sortie.txt
+    mkfifo entree.fifo
+    sous "$CANDIDATURES" < entree.fifo > sortie.txt &
+    local pid=$!
+    exec 7> entree.fifo
+    until grep -q '^(2) Affichage Candidature' sortie.txt 2> /dev/null; do sleep 0.005; done
+    local debut=$EPOCHREALTIME
+    touch part2.don
+    cat reponses.txt >&7
+    exec 7>&-
+    wait "$pid"
+    local fin=$EPOCHREALTIME
+    rm -f entree.fifo
+    awk -v a="$debut" -v b="$fin" 'BEGIN { printf "%.6f\n", b - a }'
+}
 plancher_durable() { sous bash -c 'cat part2.don | tee copy.don > /dev/null && sync copy.don && mv copy.don part2.don'; }
 
 # One row: tpart2 and both floors alternated RUNS times on the register of
@@ -197,12 +217,14 @@ nom=$(LC_ALL=C awk 'NR == 1 { next }
 printf '1\n1\n%s\nParis\nDroit\n' "$nom" > reponses.txt
 echo
 echo "candidatures on the random 1,000,000 file (candidate changed: $nom), medians of $RUNS alternating runs"
-printf '%-5s %8s %6s %8s %6s %8s %7s %7s %7s %8s\n' procs "menu s" spread "whole s" spread "change s" "load s" "durab s" "/load" "/durab"
+printf '%-5s %8s %6s %8s %6s %8s %7s %7s %7s %8s %8s %10s\n' procs "menu s" spread "whole s" spread "change s" \
+    "load s" "durab s" "/load" "/durab" "reread s" "/(l+durab)"
 for PROCS in "" 0,1 0; do
     : > m.txt
     : > c.txt
     : > d.txt
     : > l.txt
+    : > r.txt
     for ((i = 0; i < RUNS; i++)); do
         frais "$reference"
         menu_seul >> m.txt
@@ -212,16 +234,21 @@ for PROCS in "" 0,1 0; do
         chrono plancher_durable >> d.txt
         frais "$reference"
         sous "$PHASES" 2>&1 > /dev/null | awk '{ print $2 }' >> l.txt
+        frais "$reference"
+        changement_relu >> r.txt
     done
     read -r m mb < <(mediane < m.txt)
     read -r c cb < <(mediane < c.txt)
     read -r d _ < <(mediane < d.txt)
     read -r l _ < <(mediane < l.txt)
-    awk -v q="${PROCS:-all}" -v m="$m" -v mb="$mb" -v c="$c" -v cb="$cb" -v d="$d" -v l="$l" 'BEGIN {
+    read -r r _ < <(mediane < r.txt)
+    awk -v q="${PROCS:-all}" -v m="$m" -v mb="$mb" -v c="$c" -v cb="$cb" -v d="$d" -v l="$l" -v r="$r" 'BEGIN {
         q = q == "all" ? q : split(q, x, ",")
-        printf "%-5s %8.3f %6.3f %8.3f %6.3f %8.3f %7.3f %7.3f %7.2f %8.2f\n", q, m, mb, c, cb, c - m, l, d, m / l, (c - m) / d }'
+        printf "%-5s %8.3f %6.3f %8.3f %6.3f %8.3f %7.3f %7.3f %7.2f %8.2f %8.3f %10.2f\n", q, m, mb, c, cb, c - m, l, d, m / l,
+            (c - m) / d, r, r / (l + d) }'
 done
-echo "menu: start to the first read of standard input; change: whole - menu; load: the check pass's (bench/phases)"
+echo "menu: start to the first read of standard input; change: whole - menu; load: the check pass's (bench/phases);"
+echo "reread: the same change after part2.don was touched at the first menu, from the touch to the end"
 PROCS=
 
 # Where the time of a check pass goes, in a fresh process each time
