@@ -93,11 +93,6 @@ int main(int argc, char** argv) {
     ListeCandidat l = nullptr;
     if (!charger(registre, l)) return -1;
     session(registre, l);
-    // The register ends with the process, which hands its blocks back
-    // whole: giving back a million nodes one by one would cost a tenth of
-    // the run. Where each node is its own heap chunk it is freed, so that a
-    // leak still shows.
-    if (NOEUD_PAR_NOEUD) LibererListeCandidat(l);
     rendreRegistre(registre);
     return 0;
 }

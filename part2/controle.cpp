@@ -46,9 +46,4 @@ void testchgt() {
     AfficherEtSauver(l, n, "apres affichage", &ordre, &registre);
     rendreRegistre(registre);
     libererOrdre(ordre);
-    // The register ends with the process, which hands its blocks back
-    // whole: giving back a million nodes one by one would cost a tenth of
-    // the run. Where each node is its own heap chunk it is freed, so that a
-    // leak still shows.
-    if (NOEUD_PAR_NOEUD) LibererListeCandidat(l);
 }
