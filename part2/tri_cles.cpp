@@ -1,5 +1,6 @@
 // tri_cles.cpp - the load-time sort: keys of the surnames in buckets,
-// sorted side by side, then the nodes relinked in that order.
+// sorted side by side, then the nodes relinked in that order, or their
+// records moved into it (rangement.h).
 #include "tri_cles.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "eclaireur.h"
 #include "parallele.h"
 #include "precharger.h"
+#include "rangement.h"
+#include "troncons.h"
 
 namespace {
 
@@ -21,35 +24,6 @@ namespace {
 // side, then relinked in that order. The nodes that the loader allocated lie
 // in a few runs of consecutive nodes (the pools' promise, noeuds.h); a
 // node's place is its rank in file order, found through those runs.
-
-struct Troncon {
-    MaillonCandidat* debut;  // first node of the run
-    size_t premiere;         // place of that node; the run goes on to the next run's
-};
-
-struct Places {
-    Troncon* troncons = nullptr;
-    size_t nombreTroncons = 0;
-};
-
-// The run that holds place `j`.
-const Troncon* tronconDe(const Places& p, size_t j) {
-    // Binary search without branches: the runs are few and the places
-    // asked for random, so a mispredicted branch would cost more than a step.
-    const Troncon* t = p.troncons;
-    for (size_t n = p.nombreTroncons; n > 1;) {
-        const size_t moitie = n / 2;
-        t = t[moitie].premiere <= j ? t + moitie : t;
-        n -= moitie;
-    }
-    return t;
-}
-
-// The node at place `j`.
-MaillonCandidat* noeudA(const Places& p, size_t j) {
-    const Troncon* t = tronconDe(p, j);
-    return t->debut + (j - t->premiere);
-}
 
 // A sort key: the first twelve bytes of the surname as big-endian numbers,
 // which compare as the bytes do, unsigned; bytes from the zero byte on
@@ -259,8 +233,9 @@ void mettreLesNoeuds(Cle* cles, size_t nombre, const Places& p) {
     for (size_t i = 0; i < nombre; ++i) cles[i].tete = reinterpret_cast<uintptr_t>(noeudA(p, placeDe(cles[i])));
 }
 
-// Sorts each bucket, then each sorted key holds its node (mettreLesNoeuds).
-void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p) {
+// Sorts each bucket; with `versNoeuds`, each sorted key then holds its
+// node (mettreLesNoeuds).
+void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p, bool versNoeuds) {
     // Task k sorts the whole buckets in [bornes[k], bornes[k + 1]).
     uint32_t bornes[TACHES_PAR_PROCESSEUR * PROCESSEURS_MAX + 1];
     const size_t voulues = TACHES_PAR_PROCESSEUR * static_cast<size_t>(processeursDisponibles());
@@ -280,7 +255,7 @@ void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p)
             departagerLongs(cles + a, fin - a, p);
             a = fin;
         }
-        mettreLesNoeuds(cles + bornes[k], b - bornes[k], p);
+        if (versNoeuds) mettreLesNoeuds(cles + bornes[k], b - bornes[k], p);
     };
     enParallele(taches, trierTache);
 }
@@ -304,22 +279,31 @@ MaillonCandidat** noeudsDesCles(Cle* cles, size_t nombre) {
     return static_cast<MaillonCandidat**>(plusPetit != nullptr ? plusPetit : octets);
 }
 
-// Nodes a task relinks: a slice of the array, on which the threads take
-// turns as they come free.
-constexpr size_t NOEUDS_PAR_TACHE = 16384;
-
 // Links the nodes in the order of the array, in slices side by side.
 void lierDansLOrdre(const Ordre& o) {
     auto lierTache = [&o](size_t k) {
-        const size_t debut = k * NOEUDS_PAR_TACHE;
-        const size_t fin = std::min(debut + NOEUDS_PAR_TACHE, o.nombre);
+        const size_t debut = k * PLACES_PAR_TACHE;
+        const size_t fin = std::min(debut + PLACES_PAR_TACHE, o.nombre);
         for (size_t i = debut; i < fin; ++i) {
             if (i + Eclaireur::AVANCE < o.nombre)
                 prechargerLigne(reinterpret_cast<uintptr_t>(&o.noeuds[i + Eclaireur::AVANCE]->suiv));
             o.noeuds[i]->suiv = i + 1 < o.nombre ? o.noeuds[i + 1] : nullptr;
         }
     };
-    enParallele((o.nombre + NOEUDS_PAR_TACHE - 1) / NOEUDS_PAR_TACHE, lierTache);
+    enParallele((o.nombre + PLACES_PAR_TACHE - 1) / PLACES_PAR_TACHE, lierTache);
+}
+
+// The sorted keys turned into the sources of rangerEnMemoire, in the keys'
+// own bytes: the k-th takes bytes that only keys before the k-th held.
+uint32_t* sourcesDesCles(Cle* cles, size_t nombre) {
+    char* const octets = reinterpret_cast<char*>(cles);
+    for (size_t k = 0; k < nombre; ++k) {
+        Cle c;
+        memcpy(&c, octets + k * sizeof(Cle), sizeof c);
+        const uint32_t place = placeDe(c);
+        memcpy(octets + k * sizeof(uint32_t), &place, sizeof(uint32_t));
+    }
+    return reinterpret_cast<uint32_t*>(octets);
 }
 
 }  // namespace
@@ -351,8 +335,19 @@ ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre) {
         return trierParLesLiens(l, !desordre, ordre);
     }
     poserCles(p, r, nombre, cles);
-    trierSeaux(cles, nombre, r.fins, p);
+    const bool versNoeuds = ordre != nullptr;
+    trierSeaux(cles, nombre, r.fins, p, versNoeuds);
     free(r.comptes);
+    if (!versNoeuds) {
+        // No slices to walk: the walks go by the links.
+        if (Candidat* copies = copiesPourRanger(nombre)) {
+            ListeCandidat tete = rangerEnMemoire(p, sourcesDesCles(cles, nombre), nombre, copies);
+            free(cles);
+            free(p.troncons);
+            return tete;
+        }
+        mettreLesNoeuds(cles, nombre, p);
+    }
     free(p.troncons);
     Ordre o;
     o.noeuds = noeudsDesCles(cles, nombre);
