@@ -121,7 +121,12 @@ TEST(TriParCles, OctetsQuiDepartagent) {
             ASSERT_FALSE(e.presente) << e.motif;
             Attendus lus;
             for (MaillonCandidat* m = l; m != nullptr; m = m->suiv) lus.emplace_back(m->cand.nom, m->cand.numero);
-            EXPECT_EQ(lus, attendus) << c.quoi << (avecOrdre ? " (relinked)" : "");
+            const auto ecart = std::mismatch(lus.begin(), lus.end(), attendus.begin(), attendus.end());
+            EXPECT_TRUE(ecart.first == lus.end() && ecart.second == attendus.end())
+                << c.quoi << (avecOrdre ? " (relinked)" : "") << ": first difference at rank "
+                << (ecart.first - lus.begin()) << ", "
+                << (ecart.first != lus.end() ? ecart.first->first : "(end)") << " where "
+                << (ecart.second != attendus.end() ? ecart.second->first : "(end)") << " was expected";
             libererOrdre(ordre);
             LibererListeCandidat(l);
         }
