@@ -238,7 +238,10 @@ void mettreLesNoeuds(Cle* cles, size_t nombre, const Places& p) {
 void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p, bool versNoeuds) {
     // Task k sorts the whole buckets in [bornes[k], bornes[k + 1]).
     uint32_t bornes[TACHES_PAR_PROCESSEUR * PROCESSEURS_MAX + 1];
-    const size_t voulues = TACHES_PAR_PROCESSEUR * static_cast<size_t>(processeursDisponibles());
+    // No more tasks than PLACES_MIN_TACHE keys each: a short register is
+    // sorted on the calling thread, as starting threads would cost more.
+    const size_t voulues = std::min(TACHES_PAR_PROCESSEUR * static_cast<size_t>(processeursDisponibles()),
+                                    (nombre + PLACES_MIN_TACHE - 1) / PLACES_MIN_TACHE);
     const size_t part = nombre / voulues + 1;
     size_t taches = 0;
     bornes[0] = 0;
