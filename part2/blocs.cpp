@@ -212,7 +212,6 @@ ListeCandidat lireBlocs(Lecteur& l, int annonces, Faute& f, int& lus) {
         *queue = creerNoeud(c);
         queue = &(*queue)->suiv;
     }
-    rendrePlaceLibre();
     return tete;
 }
 

@@ -23,7 +23,13 @@ inline void prechargerNoeud(const MaillonCandidat* m) {
 // waits overlap. Hints only: they change nothing and cannot fault. (A walk
 // through an Ordre does better: see prechargerOrdre.)
 struct Eclaireur {
+    // Nodes asked for ahead of the step that reads them: enough for the
+    // waits of that many steps to overlap, few enough that what comes is
+    // still in the cache when it is read.
     static constexpr int AVANCE = 16;
+    // A walk through an Ordre asks for a node's choices once the node
+    // itself has come, halfway between the node's request and its step.
+    static constexpr int AVANCE_CHOIX = AVANCE / 2;
     const MaillonCandidat* devant = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "part2.h"
 #include "sauvegarde.h"
 #include "tampon.h"
+#include "tri_cles.h"
 #include "verrou.h"
 
 ListeCandidat Chargementlistecandidat(FILE* f, ListeCandidat l, int& n, ErreurChargement* erreur) {

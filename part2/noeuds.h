@@ -5,32 +5,17 @@
 
 #include "part2.h"
 
-// Under AddressSanitizer every node is a heap chunk of its own, so that a
-// misuse of a node or a leak shows; otherwise nodes come from blocks.
-#if defined(__SANITIZE_ADDRESS__)
-#define PART2_NOEUD_PAR_NOEUD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PART2_NOEUD_PAR_NOEUD 1
-#endif
-#endif
-
-#ifdef PART2_NOEUD_PAR_NOEUD
-constexpr bool NOEUD_PAR_NOEUD = true;
-#else
-constexpr bool NOEUD_PAR_NOEUD = false;
-#endif
-
-// What the pools promise (none of it with NOEUD_PAR_NOEUD; what relies on
-// it stays right without it, only slower):
+// What the pools promise (what relies on it stays right without it, only
+// slower: a register whose nodes were freed and made again in another
+// order, for instance):
 // - Nodes of one kind made one after the other by one thread, with none of
 //   that kind freed in between, lie side by side in memory, but where a new
 //   block starts (blocks grow from 64 to 65536 nodes). So the choices that
 //   the loader makes in a row lie in list order (blocs.h), and the walks ask
 //   for them in one go (parcours.h).
 // - So a register just loaded lies in a few runs of consecutive nodes, one
-//   or two a block: the load-time sort (tri.h) finds a node from its place
-//   in file order through those runs.
+//   or two a block: the load-time sort (tri_cles.h) finds a node from its
+//   place in file order through those runs.
 
 // A new unlinked node holding `c`, from the calling thread's pools, for
 // callers that link it themselves (CreerMaillonCandidat and
@@ -40,7 +25,7 @@ MaillonCandidat* creerNoeud(const Candidat& c);
 MaillonChoix* creerNoeud(const Choix& c);
 
 // Gives node `m` back to its pool (the calling thread's); its links are
-// not followed.
+// not followed. Under AddressSanitizer a later use of `m` is reported.
 void libererNoeud(MaillonCandidat* m);
 void libererNoeud(MaillonChoix* m);
 // Gives every node of the list `l` back, and with a candidate every node
@@ -62,8 +47,3 @@ void travaillerAvec(ReservesDeFil* r);
 // Once no thread works with `r` any more: its nodes and blocks join the
 // shared pools, where they are freed as any other; `r` is freed.
 void verserReserves(ReservesDeFil* r);
-// Gives back to the system the pages of the calling thread's pools that no
-// node uses yet (a thread's own pools give theirs back as they are
-// poured): a loader calls it once it has made a register's nodes, so that
-// the register holds the memory of its nodes and little more.
-void rendrePlaceLibre();

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <pthread.h>
 
-// Threads the module runs at most, the calling one included. On 15
-// processors, 14 threads read a million candidates in parts in 0.086 s
-// against 0.114 s on 8, and leave a processor to the thread that flushes
-// the save and to the rest of the system; 16 were no faster, and slower
-// with other work running.
+// Threads the module runs at most, the calling one included: more than
+// that, the reading in parts gains nothing and a thread that loses its
+// processor to other work holds back the in-order writer of the walk. One
+// processor of a machine that has more is left to the thread that flushes
+// the save and to the rest of the system.
 constexpr int PROCESSEURS_MAX = 14;
 
 // Processors this process may run on, from 1 to PROCESSEURS_MAX. The

@@ -42,10 +42,10 @@ namespace {
 
 constexpr size_t TRANCHE = 256;  // about 40 KB of listing: most slices fit a slot whole
 
-// Slots of the ring on one processor: the slices written out together
-// (on several, twice as many slots as threads).
-constexpr size_t ANNEAU_SEUL = 8;
-constexpr size_t ANNEAU_MAX = std::max(ANNEAU_SEUL, 2 * size_t{PROCESSEURS_MAX});
+// Slots of the ring a thread: while one thread writes out, the others find
+// free slots to format into.
+constexpr size_t SLOTS_PAR_FIL = 2;
+constexpr size_t ANNEAU_MAX = SLOTS_PAR_FIL * size_t{PROCESSEURS_MAX};
 
 struct Tranche {
     Tampon console;
@@ -68,7 +68,6 @@ struct Ecriture {
     std::condition_variable slotLibre;
     size_t ecrites = 0;           // slices written out, in order
     bool ecrivainPresent = false; // a thread is writing out slices
-    bool seul = false;            // one thread takes every slice, in order
     bool erreurConsole = false;   // carried from slot to slot, as one buffer would
     bool erreurFichier = false;
 };
@@ -149,10 +148,6 @@ void traiterTranche(Ecriture& e, size_t s) {
     verrou.lock();
     t.faite = true;
     if (e.ecrivainPresent) return;  // it will come to this slice
-    // Alone, the thread fills the ring before it writes: one call then
-    // takes the file bytes of several slices. (Slices come in order on one
-    // thread, so the next one has its slot.)
-    if (e.seul && s + 1 < e.tranches && s + 1 - e.ecrites < e.tailleAnneau) return;
     e.ecrivainPresent = true;
     for (;;) {
         // The slices done from the one due on.
@@ -174,8 +169,7 @@ void traiterTranche(Ecriture& e, size_t s) {
 // file into `fichier`, either of which may be null; false, having done
 // nothing, when there is no memory for the slots.
 bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
-    const bool seul = processeursDisponibles() == 1;
-    const size_t tailleAnneau = seul ? ANNEAU_SEUL : 2 * static_cast<size_t>(processeursDisponibles());
+    const size_t tailleAnneau = SLOTS_PAR_FIL * static_cast<size_t>(processeursDisponibles());
     std::unique_ptr<Tranche[]> anneau(new (std::nothrow) Tranche[tailleAnneau]);
     if (anneau == nullptr) return false;
     for (size_t k = 0; k < tailleAnneau; ++k) {
@@ -184,7 +178,6 @@ bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
     }
     // What the caller's buffers hold goes first.
     Ecriture e(o, anneau.get(), tailleAnneau, console != nullptr, fichier != nullptr);
-    e.seul = seul;
     if (console != nullptr) e.erreurConsole = !viderTampon(*console);
     if (fichier != nullptr) e.erreurFichier = !viderTampon(*fichier);
     auto tache = [&e](size_t s) { traiterTranche(e, s); };
@@ -209,7 +202,7 @@ bool assezPourDesTranches(ListeCandidat l) {
 
 bool ordreSiCelaPaie(ListeCandidat l, Ordre& o) {
     o = Ordre{};
-    return processeursDisponibles() >= 2 && assezPourDesTranches(l) && ordreParLesLiens(l, o);
+    return assezPourDesTranches(l) && ordreParLesLiens(l, o);
 }
 
 bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier) {

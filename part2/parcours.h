@@ -19,13 +19,13 @@ void ecrireCandidatsFichier(Tampon& t, ListeCandidat l);
 // into `fichier`, either of which may be null, in slices on several
 // threads: the same bytes in the same order as one walk by the links, for
 // AffListeCandidat and Save on a register of any origin. False, having done
-// nothing, where that does not pay (one processor, a short register) or
-// there is no memory for the array of its nodes.
+// nothing, where that does not pay (a short register) or there is no
+// memory for the array of its nodes.
 bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier);
 
 // The nodes of `l` in list order, into `o`, where a walk in slices pays:
-// false, with `o` empty, on one processor, for a short register, or when
-// there is no memory for the array.
+// false, with `o` empty, for a short register, or when there is no memory
+// for the array.
 bool ordreSiCelaPaie(ListeCandidat l, Ordre& o);
 
 // Prints the listing of `l` as AffListeCandidat does and, when `fichier`
@@ -35,11 +35,13 @@ bool ordreSiCelaPaie(ListeCandidat l, Ordre& o);
 // save's end.
 void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier);
 
-// The same for a walk through an Ordre, at step `i`: the node 16 steps
-// ahead, and the choices of the one 8 steps ahead, whose node the step
-// before asked for. The addresses come from the array, not from the nodes,
-// so the waits of many steps overlap.
+// The same for a walk through an Ordre, at step `i`: the node
+// Eclaireur::AVANCE steps ahead, and the choices of the one
+// Eclaireur::AVANCE_CHOIX steps ahead, whose node an earlier step asked
+// for. The addresses come from the array, not from the nodes, so the waits
+// of many steps overlap.
 inline void prechargerOrdre(const Ordre& o, size_t i) {
-    if (i + 16 < o.nombre) precharger(reinterpret_cast<uintptr_t>(o.noeuds[i + 16]), sizeof(MaillonCandidat));
-    if (i + 8 < o.nombre) prechargerNoeud(o.noeuds[i + 8]);
+    if (i + Eclaireur::AVANCE < o.nombre)
+        precharger(reinterpret_cast<uintptr_t>(o.noeuds[i + Eclaireur::AVANCE]), sizeof(MaillonCandidat));
+    if (i + Eclaireur::AVANCE_CHOIX < o.nombre) prechargerNoeud(o.noeuds[i + Eclaireur::AVANCE_CHOIX]);
 }

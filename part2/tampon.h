@@ -119,7 +119,7 @@ size_t formaterMoyenneParPrintf(char* sortie, float v);
 // 10^7 and more, infinities and NaN go to printf itself. Below 10^7 the
 // hundredths are below 10^9 and fit 32 bits. Compared with printf on every
 // one of the 2^32 floats. Inline, as the record writers put four a record:
-// 5 ns a call so, against 7 ns out of line.
+// a call out of line costs a good part of the formatting itself.
 inline size_t formaterMoyenne(char* sortie, float v) {
     if (!(std::fabs(v) < 1e7f)) return formaterMoyenneParPrintf(sortie, v);
     constexpr double DEUX_52 = 4503599627370496.0;

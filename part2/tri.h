@@ -1,6 +1,6 @@
-// tri.h - the register's order and its sorts: by the links, and for a register
-// the loader has just built, by keys in buckets on several threads, giving
-// its nodes in list order as an array.
+// tri.h - the register's order, its stable sort by the links, and the array
+// of its nodes in list order that the walks in slices go through (the
+// load-time sort, by keys, is in tri_cles.h).
 #pragma once
 
 #include <cstddef>
@@ -26,8 +26,8 @@ ListeChoix trierParFusion(ListeChoix l);
 // equal surnames. Consumes both; returns the head.
 ListeCandidat fusionnerRegistres(ListeCandidat a, ListeCandidat b);
 
-// The nodes of a register in list order, as an array: the loader makes it
-// while it sorts, so that a walk can be cut into slices that several
+// The nodes of a register in list order, as an array: the load-time sort
+// makes it while it sorts, so that a walk can be cut into slices that several
 // threads take at once, and can ask for nodes ahead without following links.
 struct Ordre {
     MaillonCandidat** noeuds = nullptr;  // malloc'd; nullptr when there is none
@@ -39,11 +39,3 @@ void libererOrdre(Ordre& o);
 // Fills `o` with the nodes of `l`, found by its links; false, with `o`
 // empty, when there is no memory for the array.
 bool ordreParLesLiens(ListeCandidat l, Ordre& o);
-
-// Sorts a register that the loader has just built, as trierParFusion
-// does, and returns the head. When `ordre` is given, fills it with the
-// sorted nodes (it stays empty when there is no memory for it); otherwise
-// moves the records between the nodes so that memory order is list order,
-// for walks by the links. Fast when the nodes lie in a few runs, as the
-// pools make them (noeuds.h); right on any register.
-ListeCandidat TrierCandidatsCharges(ListeCandidat l, Ordre* ordre);

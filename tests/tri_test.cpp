@@ -73,6 +73,73 @@ TEST(TriParCles, OrdreEtStabilite) {
 }
 
 
+// Surnames that tie on their first bytes, then point opposite ways in the
+// bytes the keys hold further on (the two of the bucket, the six after them
+// in the first word, the four of the second, the rest of a long surname
+// past the twelve), or that are a prefix of one another, or whose bytes
+// are above 127. Each case's surnames, drawn at random into a register
+// that the key sort takes, must come out in the order written (strcmp's),
+// equal ones in file order: from the loader in this process, for the menu
+// and for the check pass, and from tpart2 in a fresh one, whose pools hold
+// nothing before the load.
+TEST(TriParCles, OctetsQuiDepartagent) {
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> ordre;  // the surnames, in the register's order
+    };
+    const std::vector<Cas> cas = {
+        {"les deux premiers octets partagés", {"Du", "Dubz", "Duca", "Dupont"}},
+        {"le troisième octet puis le quatrième en sens contraires", {"Maa", "Mabz", "Macy", "Mad"}},
+        {"les octets 3 à 7", {"Lefa", "Lefevre", "Leffz", "Legrand", "Leh"}},
+        {"huit octets partagés, la suite au second mot", {"Abcdefgh", "Abcdefgha", "Abcdefghz", "Abcdefgi"}},
+        {"le douzième octet", {"Bernardinea", "Bernardineaa", "Bernardineaz", "Bernardineb"}},
+        {"douze octets partagés, des noms longs",
+         {"Abcdefghijkl", "Abcdefghijkla", "Abcdefghijklaz", "Abcdefghijklb", "Abcdefghijklmnopqrs",
+          "Abcdefghijklz"}},
+        {"des octets au-dessus de 127", {"Du", "DuZ", "Duz", "Du\xc3\xa9", "Zoe", "\xc3\x89mile"}},
+    };
+    const size_t nombre = 3000;
+    for (const Cas& c : cas) {
+        Attendus fichier;
+        uint64_t etat = 5;
+        for (size_t i = 0; i < nombre; ++i) {
+            etat = etat * 6364136223846793005ULL + 1442695040888963407ULL;
+            fichier.emplace_back(c.ordre[(etat >> 33) % c.ordre.size()], static_cast<int>(i));
+        }
+        Attendus attendus = fichier;
+        trierCommeLeRegistre(attendus);
+        std::vector<std::string> distincts;
+        for (const auto& a : attendus)
+            if (distincts.empty() || distincts.back() != a.first) distincts.push_back(a.first);
+        ASSERT_EQ(distincts, c.ordre) << c.quoi << ": the case is not in the register's order";
+
+        for (bool avecOrdre : {false, true}) {  // records moved, or nodes relinked
+            int n = 0;
+            ErreurChargement e;
+            Ordre ordre;
+            ListeCandidat l = chargerRegistre(fluxSur(texteDe(fichier)), n, &e, avecOrdre ? &ordre : nullptr);
+            ASSERT_FALSE(e.presente) << e.motif;
+            Attendus lus;
+            for (MaillonCandidat* m = l; m != nullptr; m = m->suiv) lus.emplace_back(m->cand.nom, m->cand.numero);
+            const auto ecart = std::mismatch(lus.begin(), lus.end(), attendus.begin(), attendus.end());
+            EXPECT_TRUE(ecart.first == lus.end() && ecart.second == attendus.end())
+                << c.quoi << (avecOrdre ? " (relinked)" : "") << ": first difference at rank "
+                << (ecart.first - lus.begin()) << ", "
+                << (ecart.first != lus.end() ? ecart.first->first : "(end)") << " where "
+                << (ecart.second != attendus.end() ? ecart.second->first : "(end)") << " was expected";
+            libererOrdre(ordre);
+            LibererListeCandidat(l);
+        }
+
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", texteDe(fichier));
+        const Resultat r = lancerTpart2(d.chemin);
+        EXPECT_EQ(r.statut, 0) << c.quoi;
+        EXPECT_TRUE(lireFichier(d / "part2.don") == texteDe(attendus)) << c.quoi << " (tpart2)";
+    }
+}
+
+
 // The candidate of rank k in surname order, each field its own.
 std::string blocDuRang(size_t k) {
     char bloc[256];
