@@ -172,14 +172,14 @@ bool lireChoixDe(Lecteur& l, Candidat& c, Faute& f) {
     for (int k = 0; k < c.nbChoix; ++k) {
         Choix ch{};
         if (!lireBlocChoix(l, ch, f)) {
-            libererNoeuds(c.choix);
+            LibererListeChoix(c.choix);
             c.choix = nullptr;
             return false;
         }
         *queue = creerNoeud(ch);
         queue = &(*queue)->suiv;
     }
-    c.choix = trierParFusion(c.choix);
+    c.choix = TrierListeChoix(c.choix);
     assert(nombreEgalALaListe(c));
     return true;
 }

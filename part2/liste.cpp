@@ -63,16 +63,6 @@ MaillonCandidat* recherchenum(ListeCandidat l, int numero) {
     return l;
 }
 
-ListeCandidat TrierListeCandidat(ListeCandidat l) { return trierParFusion(l); }
-
-ListeChoix TrierListeChoix(ListeChoix l) { return trierParFusion(l); }
-
-ListeCandidat FusionListeCandidat(ListeCandidat a, ListeCandidat b) { return fusionnerRegistres(a, b); }
-
-void LibererListeChoix(ListeChoix l) { libererNoeuds(l); }
-
-void LibererListeCandidat(ListeCandidat l) { libererNoeuds(l); }
-
 ListeChoix SupprimerChoix(ListeChoix l, MaillonChoix* m) {
     MaillonChoix** lien = &l;
     while (*lien != nullptr && *lien != m) lien = &(*lien)->suiv;

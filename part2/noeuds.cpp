@@ -189,7 +189,7 @@ void libererNoeud(MaillonCandidat* m) { liberer(reserveCandidats(), m); }
 
 void libererNoeud(MaillonChoix* m) { liberer(reserveChoix(), m); }
 
-void libererNoeuds(MaillonChoix* l) {
+void LibererListeChoix(ListeChoix l) {
     while (l != nullptr) {
         MaillonChoix* suivant = l->suiv;
         libererNoeud(l);
@@ -197,13 +197,13 @@ void libererNoeuds(MaillonChoix* l) {
     }
 }
 
-void libererNoeuds(MaillonCandidat* l) {
+void LibererListeCandidat(ListeCandidat l) {
     Eclaireur e;
     partir(e, l);
     while (l != nullptr) {
         avancer(e);
         MaillonCandidat* suivant = l->suiv;
-        libererNoeuds(l->cand.choix);
+        LibererListeChoix(l->cand.choix);
         libererNoeud(l);
         l = suivant;
     }

@@ -18,9 +18,9 @@
 //   place in file order through those runs.
 
 // A new unlinked node holding `c`, from the calling thread's pools, for
-// callers that link it themselves (CreerMaillonCandidat and
-// CreerMaillonChoix of part2.h). When the heap is exhausted it ends the
-// process with "pb malloc", or throws as travaillerAvec says.
+// callers that link it themselves (the insertions of part2.h, the loader).
+// When the heap is exhausted it ends the process with "pb malloc", or
+// throws as travaillerAvec says.
 MaillonCandidat* creerNoeud(const Candidat& c);
 MaillonChoix* creerNoeud(const Choix& c);
 
@@ -28,11 +28,8 @@ MaillonChoix* creerNoeud(const Choix& c);
 // not followed. Under AddressSanitizer a later use of `m` is reported.
 void libererNoeud(MaillonCandidat* m);
 void libererNoeud(MaillonChoix* m);
-// Gives every node of the list `l` back, and with a candidate every node
-// of its choices (LibererListeChoix and LibererListeCandidat of part2.h).
-// The handle is invalid afterwards.
-void libererNoeuds(MaillonChoix* l);
-void libererNoeuds(MaillonCandidat* l);
+// noeuds.cpp also defines LibererListeChoix and LibererListeCandidat of
+// part2.h, which give every node of a list back to the pools.
 
 // A thread's own node pools, for a thread that makes nodes while others do
 // (the pools are not shared between threads).

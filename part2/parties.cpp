@@ -142,7 +142,7 @@ void lirePartie(int fd, Partie& p) {
         try {
             lireBlocsDeLaPartie(l, p);
         } catch (const std::bad_alloc&) {
-            libererNoeuds(p.enCours.choix);  // a list whole up to the node that failed
+            LibererListeChoix(p.enCours.choix);  // a list whole up to the node that failed
             p.enCours.choix = nullptr;
             p.lue = false;
         }
@@ -212,7 +212,7 @@ bool lireEnParties(FILE* f, ListeCandidat& lus, int& annonces) {
     const bool accord = pret && partiesDAccord(parties, nombre);
     for (int k = 0; k < nombre; ++k) {
         verserReserves(parties[k].reserves);
-        if (!accord) libererNoeuds(parties[k].tete);
+        if (!accord) LibererListeCandidat(parties[k].tete);
     }
     if (!accord) return false;
     lus = nullptr;

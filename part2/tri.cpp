@@ -87,8 +87,8 @@ bool ordreParLesLiens(ListeCandidat l, Ordre& o) {
     return true;
 }
 
-ListeCandidat trierParFusion(ListeCandidat l) { return trier(l); }
+ListeCandidat TrierListeCandidat(ListeCandidat l) { return trier(l); }
 
-ListeChoix trierParFusion(ListeChoix l) { return trier(l); }
+ListeChoix TrierListeChoix(ListeChoix l) { return trier(l); }
 
-ListeCandidat fusionnerRegistres(ListeCandidat a, ListeCandidat b) { return fusionner(a, b); }
+ListeCandidat FusionListeCandidat(ListeCandidat a, ListeCandidat b) { return fusionner(a, b); }

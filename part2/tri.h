@@ -17,14 +17,9 @@ inline bool cleAvant(const MaillonChoix* a, const MaillonChoix* b) {
     return strcmp(a->ch.departement, b->ch.departement) < 0;
 }
 
-// Stable sort of a list by its links, in that order: a bottom-up merge
-// sort that allocates nothing and cannot fail. Consumes `l`; returns the
-// head. (TrierListeCandidat and TrierListeChoix of part2.h.)
-ListeCandidat trierParFusion(ListeCandidat l);
-ListeChoix trierParFusion(ListeChoix l);
-// Stable merge of two registers in that order, the nodes of `a` first on
-// equal surnames. Consumes both; returns the head.
-ListeCandidat fusionnerRegistres(ListeCandidat a, ListeCandidat b);
+// tri.cpp also defines, in that order, the stable sorts and the merge of
+// part2.h (TrierListeCandidat, TrierListeChoix, FusionListeCandidat): a
+// bottom-up merge sort by the links that allocates nothing and cannot fail.
 
 // The nodes of a register in list order, as an array: the load-time sort
 // makes it while it sorts, so that a walk can be cut into slices that several

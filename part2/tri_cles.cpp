@@ -266,7 +266,7 @@ void trierSeaux(Cle* cles, size_t nombre, const uint32_t* fins, const Places& p,
 // Where the keys do not serve: sorts `l` by its links unless it is in order
 // already, then fills `ordre`, when asked for, by walking it.
 ListeCandidat trierParLesLiens(ListeCandidat l, bool enOrdre, Ordre* ordre) {
-    if (!enOrdre) l = trierParFusion(l);
+    if (!enOrdre) l = TrierListeCandidat(l);
     if (ordre != nullptr) ordreParLesLiens(l, *ordre);  // empty without memory
     return l;
 }

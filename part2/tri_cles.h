@@ -7,7 +7,7 @@
 #include "part2.h"
 #include "tri.h"
 
-// Sorts a register that the loader has just built, as trierParFusion
+// Sorts a register that the loader has just built, as TrierListeCandidat
 // does, and returns the head. When `ordre` is given, fills it with the
 // sorted nodes (it stays empty when there is no memory for it); otherwise
 // moves the records between the nodes so that memory order is list order,
