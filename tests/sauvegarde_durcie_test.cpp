@@ -69,6 +69,14 @@ struct CasLimite {
     long limite;    // RLIMIT_FSIZE in bytes; -1: the size of the new file, which must then fit
 };
 
+// ThreadSanitizer's runtime raises SIGXFSZ itself, before main, in a process
+// started with a zero file size limit: that row cannot run under it.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool RUNTIME_SANS_LIMITE_NULLE = true;
+#else
+constexpr bool RUNTIME_SANS_LIMITE_NULLE = false;
+#endif
+
 // The programs ignore SIGXFSZ themselves: the limit is a failed write,
 // reported, and not an end by the signal that would leave part2.don.tmp.
 TEST(SauvegardeDurcie, LimiteDeTailleSansSigxfszIgnore) {
@@ -85,6 +93,7 @@ TEST(SauvegardeDurcie, LimiteDeTailleSansSigxfszIgnore) {
     };
     for (const CasLimite& cas : table) {
         SCOPED_TRACE(cas.pourquoi);
+        if (cas.limite == 0 && RUNTIME_SANS_LIMITE_NULLE) continue;
         const bool session = std::string(cas.programme) == CANDIDATURES;
         const Seul normal = reference(cas.programme, cas.registre, cas.entree);
         ASSERT_NE(normal.fichier, cas.registre) << "the case must make the save change the file";
