@@ -138,17 +138,23 @@ void suivre(Enfant& e) {
 struct Sondage {
     std::string fichier;
     std::vector<std::string> admis;  // what a program that ignores the lock may leave
-    // Between two readings at least this long: on a big register a reading
-    // in the test's process would otherwise hold the children's pipes back.
-    std::chrono::milliseconds pas{0};
-    Horloge::time_point derniere{};
+    // The next reading waits ten times as long as the last one took: a
+    // reading of a big register in the test's process (slow under the
+    // sanitizers) would otherwise leave the children's pipes undrained and
+    // hold them back.
+    Horloge::time_point prochaine{};
     long lectures = 0;
     long absences = 0;
     std::vector<std::string> fautes;
 
     void sonder() {
-        if (Horloge::now() < derniere + pas) return;
-        derniere = Horloge::now();
+        const auto debut = Horloge::now();
+        if (debut < prochaine) return;
+        struct Suivante {
+            Horloge::time_point debut;
+            Horloge::time_point& prochaine;
+            ~Suivante() { prochaine = Horloge::now() + 10 * (Horloge::now() - debut); }
+        } suivante{debut, prochaine};
         std::string octets;
         try {
             octets = lireFichier(fichier);
@@ -619,7 +625,6 @@ TEST_F(Concurrence, TroisSessionsQuinzeChangements) {
 TEST_F(Concurrence, SixPassesPendantQuatreEnregistrements) {
     static const std::string grand = registreEnDesordre(150000, 1);
     ecrireFichier(d / "part2.don", grand);
-    sondage.pas = std::chrono::milliseconds(100);
     std::string changements;
     for (int k = 1; k <= 4; ++k) changements += ajout(nomDe(k), "Paris");
     const Seul attendu = seul(CANDIDATURES, changements, grand);
