@@ -486,11 +486,11 @@ TEST_F(Concurrence, LeVerrouSuitLeLien) {
 // ---------------------------------------------------------------- sessions together
 
 // Which part of its dialogue a session is given at a step.
-enum class Partie { jusquALaPause, suite, entier };
+enum class Morceau { jusquALaPause, suite, entier };
 
 struct Etape {
     int session;
-    Partie partie;
+    Morceau morceau;
 };
 
 // Two clerks, each adding a choice to a candidate of their own: both
@@ -506,10 +506,10 @@ TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {
     };
     const Ordre ORDRES[] = {
         {"the first to look up saves first",
-         {{0, Partie::jusquALaPause}, {1, Partie::jusquALaPause}, {0, Partie::suite}, {1, Partie::suite}}, 0, true},
+         {{0, Morceau::jusquALaPause}, {1, Morceau::jusquALaPause}, {0, Morceau::suite}, {1, Morceau::suite}}, 0, true},
         {"the last to look up saves first",
-         {{0, Partie::jusquALaPause}, {1, Partie::jusquALaPause}, {1, Partie::suite}, {0, Partie::suite}}, 1, true},
-        {"one saves before the other looks up", {{0, Partie::entier}, {1, Partie::entier}}, 0, false},
+         {{0, Morceau::jusquALaPause}, {1, Morceau::jusquALaPause}, {1, Morceau::suite}, {0, Morceau::suite}}, 1, true},
+        {"one saves before the other looks up", {{0, Morceau::entier}, {1, Morceau::entier}}, 0, false},
     };
     const EnDeuxTemps dialogues[2] = {ajoutEnDeuxTemps(nomDe(1), "Paris"), ajoutEnDeuxTemps(nomDe(2), "Nice")};
     for (const Ordre& o : ORDRES) {
@@ -521,9 +521,9 @@ TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {
         Enfant sessions[2] = {ouvrirSession(d.chemin), ouvrirSession(d.chemin)};
         for (const Etape& e : o.etapes) {
             const EnDeuxTemps& dlg = dialogues[e.session];
-            if (e.partie == Partie::jusquALaPause) taper(sessions[e.session], dlg.jusquALaPause, dlg.pause);
-            if (e.partie == Partie::suite) taper(sessions[e.session], dlg.suite, textes::MENU);
-            if (e.partie == Partie::entier) taper(sessions[e.session], dlg.entier(), textes::MENU);
+            if (e.morceau == Morceau::jusquALaPause) taper(sessions[e.session], dlg.jusquALaPause, dlg.pause);
+            if (e.morceau == Morceau::suite) taper(sessions[e.session], dlg.suite, textes::MENU);
+            if (e.morceau == Morceau::entier) taper(sessions[e.session], dlg.entier(), textes::MENU);
         }
         for (Enfant& s : sessions) terminerSession(s);
         EXPECT_EQ(sessions[0].statut, 0);
