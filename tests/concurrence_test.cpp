@@ -1,13 +1,21 @@
 // concurrence_test.cpp - programs that meet on one register: two tpart2,
-// tpart2 and a candidatures session, two sessions, a holder killed, and a
-// program that ignores the lock writing behind a holder's back.
+// tpart2 and candidatures sessions, several sessions, a holder killed, and
+// a program that ignores the lock writing behind a holder's back.
 //
 // Every case runs real processes. While they run, part2.don is read again
 // and again: each time it must load whole (a torn file, such as a half
 // written temporary renamed over it, would not). Each status must say what
 // happened to the file, and no change may vanish without a message.
+//
+// The lock is held by tpart2 from before its open to after its rename, by a
+// session only to load and to save; a taker waits for it (30 s at most).
+// A holder is caught in its save by leaving its output unread: the listing
+// is printed in the save's walk, so the full pipe holds it there, its
+// temporary file open and the lock taken. A clerk is caught typing by
+// sending a dialogue in two parts and waiting for the prompt between them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +25,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -49,8 +58,11 @@ struct Enfant {
 };
 
 Enfant lancerEnFond(const char* programme, const std::string& dossier) {
+    // Closed on exec: a child started later must not hold this one's input
+    // open, or closing it would never reach this one as the end of input.
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
     Enfant e;
     e.pid = fork();
     if (e.pid < 0) throw std::runtime_error("fork");
@@ -126,11 +138,23 @@ void suivre(Enfant& e) {
 struct Sondage {
     std::string fichier;
     std::vector<std::string> admis;  // what a program that ignores the lock may leave
+    // The next reading waits ten times as long as the last one took: a
+    // reading of a big register in the test's process (slow under the
+    // sanitizers) would otherwise leave the children's pipes undrained and
+    // hold them back.
+    Horloge::time_point prochaine{};
     long lectures = 0;
     long absences = 0;
     std::vector<std::string> fautes;
 
     void sonder() {
+        const auto debut = Horloge::now();
+        if (debut < prochaine) return;
+        struct Suivante {
+            Horloge::time_point debut;
+            Horloge::time_point& prochaine;
+            ~Suivante() { prochaine = Horloge::now() + 10 * (Horloge::now() - debut); }
+        } suivante{debut, prochaine};
         std::string octets;
         try {
             octets = lireFichier(fichier);
@@ -170,20 +194,77 @@ bool tousFinis(const std::vector<Enfant*>& enfants) {
     return true;
 }
 
+bool finitPar(const std::string& s, const std::string& fin) {
+    return s.size() >= fin.size() && s.compare(s.size() - fin.size(), std::string::npos, fin) == 0;
+}
+
+size_t occurrences(const std::string& s, const std::string& motif) {
+    size_t n = 0;
+    for (size_t i = s.find(motif); i != std::string::npos; i = s.find(motif, i + motif.size())) ++n;
+    return n;
+}
+
 // About 3.5 MB: a run lasts long enough for others to meet it.
 const std::string& grosRegistre() {
     static const std::string r = registreEnDesordre(40000, 1);
     return r;
 }
 
-// What a program makes of the big register when it runs alone.
-Seul seul(const char* programme, const std::string& entree) {
-    return seulSurRegistre(programme, grosRegistre(), entree, DELAI_ENFANT);
+// What a program makes of a register when it runs alone, the big one by
+// default; each asked once.
+Seul seul(const char* programme, const std::string& entree, const std::string& registre = grosRegistre()) {
+    static std::map<std::string, Seul> deja;
+    const std::string cle = std::string(programme) + '\0' + entree + '\0' + registre;
+    auto trouve = deja.find(cle);
+    if (trouve != deja.end()) return trouve->second;
+    const Seul s = seulSurRegistre(programme, registre, entree, DELAI_ENFANT);
+    deja.emplace(cle, s);
+    return s;
+}
+
+// The surname of candidate `k` of the big register.
+std::string nomDe(int k) {
+    const std::string chiffres = std::to_string(k);
+    return "Nom" + std::string(7 - chiffres.size(), '0') + chiffres;
 }
 
 // An added choice, on candidates with one choice in Grenoble.
 std::string ajout(const std::string& nom, const std::string& ville) {
     return "1\n1\n" + nom + "\n" + ville + "\nDroit\n";
+}
+
+// The same, in two parts: up to the lookup of the surname, after which the
+// clerk is at the city prompt; then the choice typed.
+struct EnDeuxTemps {
+    std::string jusquALaPause;
+    std::string pause;  // the prompt the session waits at
+    std::string suite;
+    std::string entier() const { return jusquALaPause + suite; }
+};
+
+EnDeuxTemps ajoutEnDeuxTemps(const std::string& nom, const std::string& ville) {
+    return {"1\n1\n" + nom + "\n", textes::Q_VILLE, ville + "\nDroit\n"};
+}
+
+// What a session alone printed, with `ligne` before its last menu: the
+// line of a save that found part2.don changed.
+std::string avantLeDernierMenu(const std::string& sortie, const std::string& ligne) {
+    if (!finitPar(sortie, textes::MENU)) throw std::runtime_error("a session's output that does not end at its menu");
+    return sortie.substr(0, sortie.size() - textes::MENU.size()) + ligne + textes::MENU;
+}
+
+// What a session alone printed, with `ligne` after the first `repere`.
+std::string apresLePremier(const std::string& sortie, const std::string& repere, const std::string& ligne) {
+    const size_t i = sortie.find(repere);
+    if (i == std::string::npos) throw std::runtime_error("a session's output without " + repere);
+    return sortie.substr(0, i + repere.size()) + ligne + sortie.substr(i + repere.size());
+}
+
+// What a session alone printed after its first menu: its dialogues.
+std::string apresLeDebut(const std::string& sortie) {
+    const std::string debut = textes::QUITTER + textes::MENU;
+    if (sortie.compare(0, debut.size(), debut) != 0) throw std::runtime_error("a session's output that does not start as one");
+    return sortie.substr(debut.size());
 }
 
 // Appends to part2.don as a program that knows nothing of the lock.
@@ -208,66 +289,116 @@ protected:
         ecrireFichier(d / "part2.don", grosRegistre());
         sondage.fichier = d / "part2.don";
     }
+    // Whatever happened, the last run leaves part2.don alone: neither its
+    // temporary file nor its lock file (a holder killed leaves both, and the
+    // tests that kill one run another after it).
     void TearDown() override {
         EXPECT_TRUE(sondage.fautes.empty()) << sondage.fautes.front();
         EXPECT_EQ(sondage.absences, 0) << "part2.don was missing while the programs ran";
         EXPECT_GT(sondage.lectures, 0);
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"}) << "a temporary file was left";
+        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"}) << "a temporary or lock file was left";
     }
-    // Until the session has printed its menu and waits for an answer: it
-    // has loaded and holds the register.
+    // Follows the session until what it printed after its first `depuis`
+    // bytes ends with `fin` (or holds it, with `dedans`); it must not end.
+    void attendreTexte(Enfant& e, size_t depuis, const std::string& fin, bool dedans = false) {
+        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] {
+            if (e.fini()) return true;
+            if (dedans) return e.lu.find(fin, depuis) != std::string::npos;
+            return e.lu.size() > depuis && finitPar(e.lu, fin);
+        }));
+        ASSERT_FALSE(e.fini()) << e.lu.substr(depuis, 400);
+    }
+    // Types `octets` into the session and follows it until it prints `fin`
+    // last: the prompt it waits at.
+    void taper(Enfant& e, const std::string& octets, const std::string& fin) {
+        const size_t depuis = e.lu.size();
+        ecrire(e, octets);
+        attendreTexte(e, depuis, fin);
+    }
+    // Until the session has printed its first menu and waits for an answer.
     void attendreMenu(Enfant& e) {
-        auto menuAffiche = [&] {
-            return e.lu.size() >= textes::MENU.size() &&
-                   e.lu.compare(e.lu.size() - textes::MENU.size(), std::string::npos, textes::MENU) == 0;
-        };
-        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || menuAffiche(); }));
+        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || finitPar(e.lu, textes::MENU); }));
         ASSERT_FALSE(e.fini()) << e.lu;
     }
-    // Until tpart2 is in its walk, its output pipe full, its temporary file open.
-    void attendreBloque(Enfant& e) {
+    Enfant ouvrirSession(const std::string& dossier) {
+        Enfant e = lancerEnFond(CANDIDATURES, dossier);
+        attendreMenu(e);
+        return e;
+    }
+    // Until the program is in its save's walk, its output pipe full, its
+    // temporary file open and the lock held.
+    void attendreBloque(Enfant& e, const std::string& temporaire) {
         e.lireSortie = false;
-        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || existe(d / "part2.don.tmp"); }));
+        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || existe(temporaire); }));
         ASSERT_FALSE(e.fini()) << e.lu;
     }
+    void attendreBloque(Enfant& e) { attendreBloque(e, d / "part2.don.tmp"); }
     void finir(std::vector<Enfant*> enfants) {
         for (Enfant* e : enfants) e->lireSortie = true;
         ASSERT_TRUE(suivreJusquA(enfants, sondage, [&] { return tousFinis(enfants); }));
     }
-    // Types `dialogue` into the session, closes its input and waits for its end.
-    void repondreEtFinir(Enfant& session, const std::string& dialogue) {
-        ecrire(session, dialogue);
+    // Closes the session's input (the end of the clerk's typing) and waits for its end.
+    void terminerSession(Enfant& session) {
         fermerEntree(session);
         finir({&session});
     }
-    // A tpart2 started in `dossier` meets the holder: its first line, the
-    // message, 255.
-    void tpart2Refuse(const std::string& dossier) {
+    // A tpart2 run to its end in `dossier`, none other running meanwhile:
+    // the same as alone.
+    void tpart2CommeSeul(const std::string& dossier) {
+        const Seul attendu = seul(TPART2, "");
         Enfant passe = lancerEnFond(TPART2, dossier);
         finir({&passe});
-        EXPECT_EQ(passe.statut, 255);
-        EXPECT_EQ(passe.lu, std::string("avantouverture\n") + OCCUPE);
+        EXPECT_EQ(passe.statut, 0);
+        EXPECT_TRUE(memesOctets(passe.lu, attendu.sortie));
+        EXPECT_EQ(passe.luErreurs, "");
     }
 };
 
-// tpart2 started while another tpart2 holds the register: it says so after
-// its first line, ends with 255 and touches nothing; the holder then ends
-// as it would alone.
+// ---------------------------------------------------------------- tpart2 and tpart2
+
+// tpart2 started while another tpart2 holds the register waits for it,
+// silently, up to 30 s; then it says so after its first line, ends with 255
+// and has touched nothing. The lock file stands beside part2.don meanwhile,
+// with the register's permission bits; the holder then ends as it would
+// alone and leaves no lock file.
 TEST_F(Concurrence, DeuxTpart2LeSecondRefuse) {
+    ASSERT_EQ(chmod((d / "part2.don").c_str(), 0640), 0);
     const Seul attendu = seul(TPART2, "");
     Enfant premier = lancerEnFond(TPART2, d.chemin);
     attendreBloque(premier);
-    tpart2Refuse(d.chemin);
+    struct stat verrou {};
+    ASSERT_EQ(lstat((d / "part2.don.verrou").c_str(), &verrou), 0);
+    EXPECT_TRUE(S_ISREG(verrou.st_mode));
+    EXPECT_EQ(verrou.st_mode & 07777, 0640u);
+
+    const auto debut = Horloge::now();
+    Enfant second = lancerEnFond(TPART2, d.chemin);
+    // Past the second after which a session would say that it waits.
+    ASSERT_TRUE(suivreJusquA({&second}, sondage,
+                             [&] { return second.fini() || Horloge::now() > debut + std::chrono::seconds(2); }));
+    EXPECT_FALSE(second.fini()) << "refused at once instead of waiting";
+    // Its first line may still wait in its buffer: its output is a pipe.
+    EXPECT_TRUE(second.lu.empty() || second.lu == "avantouverture\n") << second.lu;
+    finir({&second});
+    // A bound the other way from a speed: the wait is the behaviour.
+    EXPECT_GE(Horloge::now() - debut, std::chrono::seconds(29)) << "it gave up before the 30 s wait";
+    EXPECT_EQ(second.statut, 255);
+    EXPECT_EQ(second.lu, std::string("avantouverture\n") + OCCUPE);  // silent while it waited
+    EXPECT_EQ(second.luErreurs, "");
     EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
+
     finir({&premier});
     EXPECT_EQ(premier.statut, 0);
     EXPECT_TRUE(memesOctets(premier.lu, attendu.sortie));
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+    struct stat apres {};
+    ASSERT_EQ(stat((d / "part2.don").c_str(), &apres), 0);
+    EXPECT_EQ(apres.st_mode & 07777, 0640u);
 }
 
-// Started together and left alone: whichever gets the lock first saves;
-// the other either meets it (255 and its line) or comes after it (0, on
-// the file the first one wrote, which it writes again the same).
+// Started together: the one that gets the lock second waits for the first
+// one's rename, then reads the file it wrote and writes it again the same.
+// Both succeed, each as it would alone.
 TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
     const Seul attendu = seul(TPART2, "");
     for (int essai = 0; essai < 3; ++essai) {
@@ -276,104 +407,341 @@ TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
         Enfant a = lancerEnFond(TPART2, d.chemin);
         Enfant b = lancerEnFond(TPART2, d.chemin);
         finir({&a, &b});
-        int reussis = 0;
         for (const Enfant* e : {&a, &b}) {
-            if (e->statut == 0) {
-                ++reussis;
-                EXPECT_TRUE(memesOctets(e->lu, attendu.sortie));
-            } else {
-                EXPECT_EQ(e->statut, 255);
-                EXPECT_EQ(e->lu, std::string("avantouverture\n") + OCCUPE);
-            }
+            EXPECT_EQ(e->statut, 0);
+            EXPECT_TRUE(memesOctets(e->lu, attendu.sortie));
             EXPECT_EQ(e->luErreurs, "");
         }
-        EXPECT_GE(reussis, 1);
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
     }
 }
 
-// A session holds the register from its load to its save: tpart2 meets it
-// and touches nothing; the session's change is saved afterwards.
+// ---------------------------------------------------------------- tpart2 and a session
+
+// A session holds nothing while its clerk reads or types: tpart2 runs to
+// its end as alone, leaving no lock file. The session then sees the file
+// rewritten: before its lookup, it reads it again without a word; after
+// it, its save reads it again, makes the change on it and says so.
 TEST_F(Concurrence, Tpart2PendantUneSession) {
-    const std::string dialogue = ajout("Nom0000001", "Paris");
-    const Seul attendu = seul(CANDIDATURES, dialogue);
-    Enfant session = lancerEnFond(CANDIDATURES, d.chemin);
-    attendreMenu(session);
-    tpart2Refuse(d.chemin);
-    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
-    repondreEtFinir(session, dialogue);
-    EXPECT_EQ(session.statut, 0);
-    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+    struct Moment {
+        const char* nom;
+        bool pendantLaSaisie;  // tpart2 runs at the city prompt, after the lookup; otherwise at the menu
+    };
+    const Moment MOMENTS[] = {
+        {"the session at its menu: its lookup reads the rewritten file, silently", false},
+        {"the clerk at the city prompt: the save reads the rewritten file and says so", true},
+    };
+    const EnDeuxTemps dialogue = ajoutEnDeuxTemps(nomDe(1), "Paris");
+    const Seul attendu = seul(CANDIDATURES, dialogue.entier());
+    for (const Moment& m : MOMENTS) {
+        SCOPED_TRACE(m.nom);
+        ecrireFichier(d / "part2.don", grosRegistre());
+        Enfant session = ouvrirSession(d.chemin);
+        if (m.pendantLaSaisie) taper(session, dialogue.jusquALaPause, dialogue.pause);
+        tpart2CommeSeul(d.chemin);
+        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        taper(session, m.pendantLaSaisie ? dialogue.suite : dialogue.entier(), textes::MENU);
+        terminerSession(session);
+        EXPECT_EQ(session.statut, 0);
+        EXPECT_TRUE(memesOctets(session.lu, m.pendantLaSaisie ? avantLeDernierMenu(attendu.sortie, textes::RELU)
+                                                               : attendu.sortie));
+        EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+    }
 }
 
 // The lock goes with the file a link names: a session through a link in
-// another directory holds the register against a run beside the file itself.
+// another directory, its change typed, waits for the tpart2 that saves
+// beside the file itself, says once that it waits, then reads what tpart2
+// wrote, makes its change on it and saves through the link.
 TEST_F(Concurrence, LeVerrouSuitLeLien) {
     DossierTemporaire ailleurs;
     ASSERT_EQ(symlink((d / "part2.don").c_str(), (ailleurs / "part2.don").c_str()), 0);
-    Enfant session = lancerEnFond(CANDIDATURES, ailleurs.chemin);
-    attendreMenu(session);
-    tpart2Refuse(d.chemin);
-    repondreEtFinir(session, ajout("Nom0000001", "Paris"));
+    const EnDeuxTemps dialogue = ajoutEnDeuxTemps(nomDe(1), "Paris");
+    const Seul passeSeule = seul(TPART2, "");
+    const Seul attendu = seul(CANDIDATURES, dialogue.entier(), passeSeule.fichier);
+
+    Enfant session = ouvrirSession(ailleurs.chemin);
+    taper(session, dialogue.jusquALaPause, dialogue.pause);
+    Enfant passe = lancerEnFond(TPART2, d.chemin);
+    attendreBloque(passe);
+    const size_t depuis = session.lu.size();
+    ecrire(session, dialogue.suite);
+    attendreTexte(session, depuis, textes::ATTENTE, true);
+    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre()) << "the session saved while tpart2 held the lock";
+    EXPECT_EQ(ailleurs.entrees(), std::vector<std::string>{"part2.don"}) << "a lock file beside the link";
+
+    finir({&passe});
+    EXPECT_EQ(passe.statut, 0);
+    EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie));
+    attendreTexte(session, depuis, textes::MENU);
+    terminerSession(session);
     EXPECT_EQ(session.statut, 0);
+    EXPECT_TRUE(memesOctets(session.lu, apresLePremier(avantLeDernierMenu(attendu.sortie, textes::RELU),
+                                                       textes::Q_DEPARTEMENT, textes::ATTENTE)));
     EXPECT_TRUE(estLien(ailleurs / "part2.don"));
-    EXPECT_NE(lireFichier(d / "part2.don").find("Nom0000001\nPrénom 1\n12.50\t 14.00\t 9.70\t 15.00\n2\nParis\n"),
-              std::string::npos);
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+    EXPECT_EQ(ailleurs.entrees(), std::vector<std::string>{"part2.don"});
 }
 
-// Two sessions: the second is refused before any menu, so the first one's
-// change cannot be lost; run again afterwards, the second adds its own to it.
+// ---------------------------------------------------------------- sessions together
+
+// Which part of its dialogue a session is given at a step.
+enum class Morceau { jusquALaPause, suite, entier };
+
+struct Etape {
+    int session;
+    Morceau morceau;
+};
+
+// Two clerks, each adding a choice to a candidate of their own: both
+// changes are kept, whichever saves first. The one that saves second
+// finds the file changed and says so when it looked its candidate up
+// before the other's save; otherwise its lookup read the file again.
 TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {
-    Enfant premiere = lancerEnFond(CANDIDATURES, d.chemin);
-    attendreMenu(premiere);
-    Enfant seconde = lancerEnFond(CANDIDATURES, d.chemin);
-    repondreEtFinir(seconde, ajout("Nom0000002", "Nice"));
-    EXPECT_EQ(seconde.statut, 255);
-    EXPECT_EQ(seconde.lu, OCCUPE);
-    repondreEtFinir(premiere, ajout("Nom0000001", "Paris"));
-    EXPECT_EQ(premiere.statut, 0);
-
-    Enfant encore = lancerEnFond(CANDIDATURES, d.chemin);
-    repondreEtFinir(encore, ajout("Nom0000002", "Nice"));
-    EXPECT_EQ(encore.statut, 0);
-    const std::string fichier = lireFichier(d / "part2.don");
-    EXPECT_NE(fichier.find("Nom0000001\nPrénom 1\n12.50\t 14.00\t 9.70\t 15.00\n2\nParis\nDroit\n"),
-              std::string::npos);
-    EXPECT_NE(fichier.find("Nom0000002\nPrénom 2\n12.50\t 14.00\t 9.70\t 15.00\n2\nNice\nDroit\n"),
-              std::string::npos);
+    struct Ordre {
+        const char* nom;
+        std::vector<Etape> etapes;
+        int premiere;  // the session that saves first
+        bool relue;    // the other one's save reads part2.don again
+    };
+    const Ordre ORDRES[] = {
+        {"the first to look up saves first",
+         {{0, Morceau::jusquALaPause}, {1, Morceau::jusquALaPause}, {0, Morceau::suite}, {1, Morceau::suite}}, 0, true},
+        {"the last to look up saves first",
+         {{0, Morceau::jusquALaPause}, {1, Morceau::jusquALaPause}, {1, Morceau::suite}, {0, Morceau::suite}}, 1, true},
+        {"one saves before the other looks up", {{0, Morceau::entier}, {1, Morceau::entier}}, 0, false},
+    };
+    const EnDeuxTemps dialogues[2] = {ajoutEnDeuxTemps(nomDe(1), "Paris"), ajoutEnDeuxTemps(nomDe(2), "Nice")};
+    for (const Ordre& o : ORDRES) {
+        SCOPED_TRACE(o.nom);
+        const int seconde = 1 - o.premiere;
+        const Seul d1 = seul(CANDIDATURES, dialogues[o.premiere].entier());
+        const Seul d2 = seul(CANDIDATURES, dialogues[seconde].entier(), d1.fichier);
+        ecrireFichier(d / "part2.don", grosRegistre());
+        Enfant sessions[2] = {ouvrirSession(d.chemin), ouvrirSession(d.chemin)};
+        for (const Etape& e : o.etapes) {
+            const EnDeuxTemps& dlg = dialogues[e.session];
+            if (e.morceau == Morceau::jusquALaPause) taper(sessions[e.session], dlg.jusquALaPause, dlg.pause);
+            if (e.morceau == Morceau::suite) taper(sessions[e.session], dlg.suite, textes::MENU);
+            if (e.morceau == Morceau::entier) taper(sessions[e.session], dlg.entier(), textes::MENU);
+        }
+        for (Enfant& s : sessions) terminerSession(s);
+        EXPECT_EQ(sessions[0].statut, 0);
+        EXPECT_EQ(sessions[1].statut, 0);
+        EXPECT_TRUE(memesOctets(sessions[o.premiere].lu, d1.sortie));
+        EXPECT_TRUE(memesOctets(sessions[seconde].lu,
+                                o.relue ? avantLeDernierMenu(d2.sortie, textes::RELU) : d2.sortie));
+        EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), d2.fichier));
+    }
 }
 
-// The kernel drops the lock of a holder that is killed: the next run goes on.
-TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
-    const Seul attendu = seul(TPART2, "");
-    {
-        Enfant session = lancerEnFond(CANDIDATURES, d.chemin);
-        attendreMenu(session);
-        kill(session.pid, SIGKILL);
-        finir({&session});
-        EXPECT_EQ(session.statut, 128 + SIGKILL);
+// A clerk's change that the other clerk's saved change has made
+// impossible: its save reads part2.don again, says why the change no
+// longer applies and saves nothing; the session goes on with the file as
+// read, where the clerk's next change is made and saved without a word.
+TEST_F(Concurrence, UneModificationQuiNeTientPlus) {
+    struct Refus {
+        const char* nom;
+        EnDeuxTemps retenue;  // the change that no longer applies, its clerk paused in it
+        std::string autre;    // the other clerk's dialogue, saved meanwhile
+        std::string avant;    // what the session printed last before its line
+        std::string raison;
+    };
+    const Refus REFUS[] = {
+        {"an added choice, its candidate taken out meanwhile (its last choice deleted, then o)",
+         ajoutEnDeuxTemps(nomDe(1), "Paris"), "1\n3\n1\nPhysique\no\n", textes::Q_DEPARTEMENT,
+         "le candidat 1 n'est plus au registre"},
+        {"a replaced choice, deleted meanwhile", {"1\n2\n2\nPhysique\n", textes::Q_VILLE, "Lille\nChimie\n"},
+         "1\n3\n2\nPhysique\nn\n", textes::Q_DEPARTEMENT,
+         "le choix Grenoble, Physique du candidat 2 n'est plus au registre"},
+        {"a new candidate, its number given to another one created meanwhile",
+         {"1\n1\nNouveau\no\n99999\n", textes::Q_PRENOM, "Anne\n10\n10\n10\n10\n1\nParis\nDroit\n"},
+         "1\n1\nAutre\no\n99999\nMarc\n11\n11\n11\n11\n1\nLyon\nArt\n", textes::Q_DEPARTEMENT,
+         "le numéro 99999 est maintenant celui de Autre Marc"},
+        {"a candidate taken out after its last choice, given a choice meanwhile",
+         {"1\n3\n3\nPhysique\n", textes::Q_RETIRER, "o\n"}, ajout(nomDe(3), "Paris"), textes::Q_RETIRER,
+         "le candidat 3 a de nouveau des choix"},
+    };
+    const std::string ENSUITE = ajout(nomDe(9), "Nice");
+    for (const Refus& r : REFUS) {
+        SCOPED_TRACE(r.nom);
+        const Seul autre = seul(CANDIDATURES, r.autre);
+        const Seul ensuite = seul(CANDIDATURES, ENSUITE, autre.fichier);
+        ecrireFichier(d / "part2.don", grosRegistre());
+        Enfant retenue = ouvrirSession(d.chemin);
+        taper(retenue, r.retenue.jusquALaPause, r.retenue.pause);
+        Enfant session = ouvrirSession(d.chemin);
+        taper(session, r.autre, textes::MENU);
+        terminerSession(session);
+        EXPECT_EQ(session.statut, 0);
+        EXPECT_TRUE(memesOctets(session.lu, autre.sortie));
+        taper(retenue, r.retenue.suite, textes::MENU);
+        EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), autre.fichier));
+        taper(retenue, ENSUITE, textes::MENU);
+        terminerSession(retenue);
+        EXPECT_EQ(retenue.statut, 0);
+        EXPECT_TRUE(finitPar(retenue.lu, r.avant + textes::nonEnregistre(r.raison) + textes::MENU +
+                                             apresLeDebut(ensuite.sortie)))
+            << retenue.lu.substr(retenue.lu.size() - std::min<size_t>(retenue.lu.size(), 300));
+        EXPECT_EQ(occurrences(retenue.lu, textes::RELU), 0u);
+        EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), ensuite.fichier));
     }
-    {
-        Enfant passe = lancerEnFond(TPART2, d.chemin);
-        attendreBloque(passe);  // killed in its save: its temporary file stays
-        kill(passe.pid, SIGKILL);
-        finir({&passe});
-        EXPECT_EQ(passe.statut, 128 + SIGKILL);
-        EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
-        EXPECT_TRUE(existe(d / "part2.don.tmp"));
+}
+
+// Three clerks, five changes each, their dialogues interleaved: each
+// round, all three look their candidates up, then each types the rest and
+// saves. None is lost; the second and third saves of a round find the
+// file changed since their lookup and say so, the first's lookup had read
+// the last round's saves.
+TEST_F(Concurrence, TroisSessionsQuinzeChangements) {
+    const char* const VILLES[] = {"Paris", "Nice", "Lyon", "Lille", "Rome"};
+    std::vector<std::vector<EnDeuxTemps>> dialogues(3);
+    std::string tout;  // the fifteen in the order they are saved
+    for (int tour = 0; tour < 5; ++tour)
+        for (int s = 0; s < 3; ++s) {
+            dialogues[s].push_back(ajoutEnDeuxTemps(nomDe(1 + s * 5 + tour), VILLES[tour]));
+            tout += dialogues[s].back().entier();
+        }
+    const Seul attendu = seul(CANDIDATURES, tout);
+    Enfant sessions[3] = {ouvrirSession(d.chemin), ouvrirSession(d.chemin), ouvrirSession(d.chemin)};
+    for (int tour = 0; tour < 5; ++tour) {
+        for (int s = 0; s < 3; ++s) taper(sessions[s], dialogues[s][tour].jusquALaPause, dialogues[s][tour].pause);
+        for (int s = 0; s < 3; ++s) taper(sessions[s], dialogues[s][tour].suite, textes::MENU);
     }
-    Enfant suite = lancerEnFond(TPART2, d.chemin);
-    finir({&suite});
-    EXPECT_EQ(suite.statut, 0);
+    for (Enfant& s : sessions) terminerSession(s);
+    const size_t relues[3] = {0, 5, 5};
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE("session " + std::to_string(s));
+        EXPECT_EQ(sessions[s].statut, 0);
+        EXPECT_EQ(occurrences(sessions[s].lu, textes::RELU), relues[s]);
+        EXPECT_EQ(sessions[s].luErreurs, "");
+    }
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
 }
 
-// What a program that ignores the lock may do to part2.don while a holder
-// has it loaded; `apres` is what it leaves.
+// Check passes run again and again on 150,000 candidates while a session
+// saves four changes: each waits for the other's save instead of refusing,
+// every pass ends with 0, and all four changes are in the file.
+TEST_F(Concurrence, SixPassesPendantQuatreEnregistrements) {
+    static const std::string grand = registreEnDesordre(150000, 1);
+    ecrireFichier(d / "part2.don", grand);
+    std::string changements;
+    for (int k = 1; k <= 4; ++k) changements += ajout(nomDe(k), "Paris");
+    const Seul attendu = seul(CANDIDATURES, changements, grand);
+
+    std::vector<Enfant> passes;
+    passes.reserve(6);
+    Enfant session = ouvrirSession(d.chemin);
+    // Two passes at a time, until six have run.
+    auto piloter = [&](const std::function<bool()>& fait) {
+        ASSERT_TRUE(suivreJusquA({&session}, sondage, [&] {
+            size_t enCours = 0;
+            for (Enfant& p : passes) {
+                suivre(p);
+                if (!p.fini()) ++enCours;
+            }
+            if (passes.size() < 6 && enCours < 2) passes.push_back(lancerEnFond(TPART2, d.chemin));
+            return fait();
+        }));
+    };
+    for (int k = 1; k <= 4; ++k) {
+        const size_t depuis = session.lu.size();
+        ecrire(session, ajout(nomDe(k), "Paris"));
+        piloter([&] { return session.fini() || (session.lu.size() > depuis && finitPar(session.lu, textes::MENU)); });
+    }
+    fermerEntree(session);
+    piloter([&] {
+        if (!session.fini() || passes.size() < 6) return false;
+        for (const Enfant& p : passes)
+            if (!p.fini()) return false;
+        return true;
+    });
+    EXPECT_EQ(session.statut, 0);
+    EXPECT_EQ(session.luErreurs, "");
+    for (const Enfant& p : passes) {
+        EXPECT_EQ(p.statut, 0) << p.lu.substr(p.lu.size() - std::min<size_t>(p.lu.size(), 200));
+        EXPECT_EQ(p.lu.rfind("avantouverture\napres ouverture\napres chargement\n", 0), 0u);
+        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n"));
+        EXPECT_EQ(p.luErreurs, "");
+    }
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+}
+
+// ---------------------------------------------------------------- a holder killed
+
+// A holder killed in its save leaves the old file whole, its temporary
+// file and its lock file; killed as its save goes on, the old file or the
+// complete new one. The kernel drops the lock: the next run proceeds at
+// once and removes what was left.
+TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
+    struct Mort {
+        const char* nom;
+        const char* programme;
+        int apresMs;  // how long its walk runs again before the kill; < 0: killed while held in it
+    };
+    const Mort MORTS[] = {
+        {"tpart2 held in its save's walk", TPART2, -1},
+        {"a session held in its save's walk", CANDIDATURES, -1},
+        {"a session 2 ms after its save's walk goes on", CANDIDATURES, 2},
+        {"a session 20 ms after its save's walk goes on", CANDIDATURES, 20},
+        {"a session 80 ms after its save's walk goes on", CANDIDATURES, 80},
+    };
+    const std::string dialogue = ajout(nomDe(1), "Paris");
+    const Seul passeSeule = seul(TPART2, "");
+    const Seul sessionSeule = seul(CANDIDATURES, dialogue);
+    const std::vector<std::string> restes = {"part2.don", "part2.don.tmp", "part2.don.verrou"};
+    for (const Mort& m : MORTS) {
+        SCOPED_TRACE(m.nom);
+        ecrireFichier(d / "part2.don", grosRegistre());
+        const bool session = m.programme == std::string(CANDIDATURES);
+        Enfant e = session ? ouvrirSession(d.chemin) : lancerEnFond(TPART2, d.chemin);
+        if (session) ecrire(e, dialogue);
+        attendreBloque(e);
+        if (m.apresMs < 0) {
+            EXPECT_EQ(d.entrees(), restes);
+        } else {
+            e.lireSortie = true;
+            const auto fin = Horloge::now() + std::chrono::milliseconds(m.apresMs);
+            ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || Horloge::now() >= fin; }));
+        }
+        kill(e.pid, SIGKILL);
+        finir({&e});
+        EXPECT_EQ(e.statut, 128 + SIGKILL);
+        const std::string laisse = lireFichier(d / "part2.don");
+        if (m.apresMs < 0) {
+            EXPECT_EQ(laisse, grosRegistre());
+            EXPECT_EQ(d.entrees(), restes);
+        } else {
+            EXPECT_TRUE(laisse == grosRegistre() || laisse == sessionSeule.fichier)
+                << "neither the old file nor the new one";
+        }
+        Enfant suite = lancerEnFond(TPART2, d.chemin);
+        finir({&suite});
+        EXPECT_EQ(suite.statut, 0);
+        EXPECT_EQ(suite.lu.find(OCCUPE), std::string::npos);
+        EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"),
+                                laisse == grosRegistre() ? passeSeule.fichier : sessionSeule.fichier));
+        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+    }
+}
+
+// ---------------------------------------------------------------- a program that ignores the lock
+
+// What becomes of a change typed meanwhile.
+enum class Issue {
+    relue,        // the file reads: the change is made on it, saved, and the save says so
+    illisible,    // the file no longer reads: the loader's line, nothing saved
+    neTientPlus,  // the file reads, the change no longer applies to it: said, nothing saved
+};
+
+// What a program that ignores the lock may do to part2.don while a clerk
+// types; `apres` is what it leaves.
 struct Intrusion {
     const char* nom;
     void (*faire)(const DossierTemporaire& d);
     std::string apres;
+    Issue issue;       // for the session
+    std::string ligne;  // what the session then says, when it does not save
 };
 
 const std::string AUTRE = "1\n7\nIntrus\nMarc\n10 10 10 10\n0\n";
@@ -384,6 +752,8 @@ struct stat etatDe(const DossierTemporaire& d) {
     if (stat((d / "part2.don").c_str(), &st) != 0) throw std::runtime_error("stat part2.don");
     return st;
 }
+
+bool memeInstant(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // Gives part2.don these access and modification times, as touch -r or a
 // copy that keeps times would.
@@ -405,8 +775,7 @@ void ajoutDateRemise(const DossierTemporaire& d) {
     dater(d, avant.st_atim, avant.st_mtim);
     const struct stat apres = etatDe(d);
     exiger(apres.st_ino == avant.st_ino && apres.st_size == avant.st_size + 1, "same inode, one byte more");
-    exiger(apres.st_mtim.tv_sec == avant.st_mtim.tv_sec && apres.st_mtim.tv_nsec == avant.st_mtim.tv_nsec,
-           "the modification time put back");
+    exiger(memeInstant(apres.st_mtim, avant.st_mtim), "the modification time put back");
 }
 
 // The big register with its last value, the second integer of the last
@@ -418,16 +787,21 @@ std::string grosRegistreRetouche() {
     return s;
 }
 
-// That byte rewritten in place (no truncation, no new inode), then the
-// modification time given the same second and other nanoseconds, as a
-// write within the same second as the holder's read would leave it.
-void retoucheMemeSeconde(const DossierTemporaire& d) {
-    const struct stat avant = etatDe(d);
+// Rewrites that byte in place: no truncation, no new inode.
+void retoucherSurPlace(const DossierTemporaire& d, off_t taille) {
     const int fd = open((d / "part2.don").c_str(), O_WRONLY);
     if (fd < 0) throw std::runtime_error("open part2.don");
-    const bool ecrit = pwrite(fd, "1", 1, avant.st_size - 2) == 1;
+    const bool ecrit = pwrite(fd, "1", 1, taille - 2) == 1;
     close(fd);
     if (!ecrit) throw std::runtime_error("pwrite part2.don");
+}
+
+// That byte rewritten in place, then the modification time given the same
+// second and other nanoseconds, as a write within the same second as the
+// holder's read would leave it.
+void retoucheMemeSeconde(const DossierTemporaire& d) {
+    const struct stat avant = etatDe(d);
+    retoucherSurPlace(d, avant.st_size);
     timespec modification = avant.st_mtim;
     modification.tv_nsec = modification.tv_nsec == 999999999 ? modification.tv_nsec - 1 : modification.tv_nsec + 1;
     dater(d, avant.st_atim, modification);
@@ -437,46 +811,88 @@ void retoucheMemeSeconde(const DossierTemporaire& d) {
            "same second, other nanoseconds");
 }
 
+// That byte rewritten in place, then both times put back: only the status
+// change time, which no program can set, tells.
+void retoucheDatesRemises(const DossierTemporaire& d) {
+    const struct stat avant = etatDe(d);
+    retoucherSurPlace(d, avant.st_size);
+    dater(d, avant.st_atim, avant.st_mtim);
+    const struct stat apres = etatDe(d);
+    exiger(apres.st_ino == avant.st_ino && apres.st_size == avant.st_size, "same inode, same size");
+    exiger(memeInstant(apres.st_mtim, avant.st_mtim), "the modification time put back");
+    exiger(!memeInstant(apres.st_ctim, avant.st_ctim), "the status change time moved");
+}
+
+// `octets` put in place of part2.don as editors do: a new file renamed over it.
+void remplacer(const DossierTemporaire& d, const std::string& octets) {
+    ecrireFichier(d / "edite", octets);
+    if (rename((d / "edite").c_str(), (d / "part2.don").c_str()) != 0) throw std::runtime_error("rename");
+}
+
+// The loader's line on the big register with a block appended.
+std::string ligneDuBlocAjoute() {
+    const auto lignes = std::count(grosRegistre().begin(), grosRegistre().end(), '\n');
+    return "part2.don, ligne " + std::to_string(lignes + 1) + " : texte après le dernier candidat, fichier non réécrit\n";
+}
+
 const Intrusion INTRUSIONS[] = {
     {"a block appended by cat >>", [](const DossierTemporaire& d) { ajouterSansVerrou(d, BLOC_AJOUTE); },
-     grosRegistre() + BLOC_AJOUTE},
+     grosRegistre() + BLOC_AJOUTE, Issue::illisible, ligneDuBlocAjoute()},
     {"a blank line appended by cat >>", [](const DossierTemporaire& d) { ajouterSansVerrou(d, "\n"); },
-     grosRegistre() + "\n"},
-    {"replaced as an editor does, a new file renamed over it",
-     [](const DossierTemporaire& d) {
-         ecrireFichier(d / "edite", AUTRE);
-         if (rename((d / "edite").c_str(), (d / "part2.don").c_str()) != 0) throw std::runtime_error("rename");
-     },
-     AUTRE},
-    // Only the size tells this change from none: a save that compared the times alone would overwrite it.
+     grosRegistre() + "\n", Issue::relue, ""},
+    {"replaced as an editor does by a register without the candidate",
+     [](const DossierTemporaire& d) { remplacer(d, AUTRE); }, AUTRE, Issue::neTientPlus,
+     textes::nonEnregistre("le candidat 1 n'est plus au registre")},
+    {"replaced as an editor does by the register with a value changed",
+     [](const DossierTemporaire& d) { remplacer(d, grosRegistreRetouche()); }, grosRegistreRetouche(), Issue::relue,
+     ""},
+    // Only the size and the status change time tell this change from none.
     {"a blank line appended, then its modification and access times put back", ajoutDateRemise,
-     grosRegistre() + "\n"},
-    // Only the nanoseconds of the modification time tell this one: a save that compared whole seconds
-    // would overwrite it.
+     grosRegistre() + "\n", Issue::relue, ""},
+    // Only the nanoseconds of the modification time, and the status change time, tell this one.
     {"a byte rewritten in place at the same length, within the same second", retoucheMemeSeconde,
-     grosRegistreRetouche()},
+     grosRegistreRetouche(), Issue::relue, ""},
+    // Only the status change time tells this one.
+    {"a byte rewritten in place at the same length, both times put back", retoucheDatesRemises,
+     grosRegistreRetouche(), Issue::relue, ""},
 };
 
-// The holder's save finds part2.don changed and keeps it: the other
-// program's change stays, the holder's is not saved, and it says so.
+// While the clerk types (after the lookup, at the city prompt), the other
+// program changes part2.don. The session's save reads it again: the change
+// is made on it and saved as a session alone would make it on that file,
+// or, when the file no longer reads or the change no longer applies, the
+// session says so, saves nothing and goes on. tpart2 holds the lock from
+// its open to its rename: its save finds the file changed and keeps it,
+// says so and ends with 255.
 TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
-    const Seul attendu = seul(TPART2, "");
+    const Seul passeSeule = seul(TPART2, "");
+    const EnDeuxTemps dialogue = ajoutEnDeuxTemps(nomDe(1), "Paris");
     for (const Intrusion& intrusion : INTRUSIONS) {
         SCOPED_TRACE(intrusion.nom);
         sondage.admis = {intrusion.apres};
         {
-            SCOPED_TRACE("during a candidatures session");
+            SCOPED_TRACE("while a clerk types");
             ecrireFichier(d / "part2.don", grosRegistre());
-            Enfant session = lancerEnFond(CANDIDATURES, d.chemin);
-            attendreMenu(session);
+            Enfant session = ouvrirSession(d.chemin);
+            taper(session, dialogue.jusquALaPause, dialogue.pause);
             intrusion.faire(d);
-            repondreEtFinir(session, ajout("Nom0000001", "Paris"));
-            EXPECT_EQ(session.statut, 255);
-            const std::string fin =
-                "part2.don a été modifié par un autre programme : la modification saisie n'est pas enregistrée\n";
-            ASSERT_GE(session.lu.size(), fin.size());
-            EXPECT_EQ(session.lu.substr(session.lu.size() - fin.size()), fin);
-            EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
+            taper(session, dialogue.suite, textes::MENU);
+            terminerSession(session);
+            EXPECT_EQ(session.statut, 0);
+            EXPECT_EQ(session.luErreurs, "");
+            if (intrusion.issue == Issue::relue) {
+                const Seul attendu = seul(CANDIDATURES, dialogue.entier(), intrusion.apres);
+                EXPECT_TRUE(memesOctets(session.lu, avantLeDernierMenu(attendu.sortie, textes::RELU)));
+                EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+            } else {
+                EXPECT_TRUE(finitPar(session.lu, textes::Q_DEPARTEMENT + intrusion.ligne + textes::MENU))
+                    << session.lu.substr(session.lu.size() - std::min<size_t>(session.lu.size(), 300));
+                EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
+                if (intrusion.issue == Issue::neTientPlus) {  // what a session alone leaves on that file
+                    EXPECT_TRUE(
+                        memesOctets(intrusion.apres, seul(CANDIDATURES, dialogue.entier(), intrusion.apres).fichier));
+                }
+            }
             EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
         }
         {
@@ -488,10 +904,69 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
             finir({&passe});
             EXPECT_EQ(passe.statut, 255);
             EXPECT_TRUE(memesOctets(
-                passe.lu, attendu.sortie + "part2.don a été modifié par un autre programme, fichier non réécrit\n"));
+                passe.lu, passeSeule.sortie + "part2.don a été modifié par un autre programme, fichier non réécrit\n"));
             EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
         }
     }
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- a register that cannot be saved
+
+// A register that a save would harm or cannot replace: the session says
+// why before anything is typed, refuses entry 1 with that reason, still
+// displays the register, and writes nothing anywhere.
+TEST(RegistreNonEnregistrable, DitPourquoiEtNeFaitQueConsulter) {
+    struct Obstacle {
+        const char* nom;
+        void (*poser)(const DossierTemporaire& d, const DossierTemporaire& ailleurs);
+        std::string ligne;
+        std::string affichage;  // what entry 2 prints, up to the next menu
+    };
+    using namespace dupontZola;
+    const Obstacle OBSTACLES[] = {
+        {"a hard link in another directory: a save would part the two names",
+         [](const DossierTemporaire& d, const DossierTemporaire& ailleurs) {
+             ecrireFichier(d / "part2.don", fichier::REGISTRE);
+             if (link((d / "part2.don").c_str(), (ailleurs / "copie.don").c_str()) != 0)
+                 throw std::runtime_error("link");
+         },
+         textes::LIENS_PHYSIQUES, listing::REGISTRE + "\n"},
+        {"part2.don.tmp a directory, where the new version must go",
+         [](const DossierTemporaire& d, const DossierTemporaire&) {
+             ecrireFichier(d / "part2.don", fichier::REGISTRE);
+             if (mkdir((d / "part2.don.tmp").c_str(), 0755) != 0) throw std::runtime_error("mkdir");
+         },
+         textes::nonEnregistrable("part2.don.tmp est un répertoire"), listing::REGISTRE + "\n"},
+        {"a dangling symbolic link: no file to save into",
+         [](const DossierTemporaire& d, const DossierTemporaire&) {
+             if (symlink("absent.don", (d / "part2.don").c_str()) != 0) throw std::runtime_error("symlink");
+         },
+         textes::nonEnregistrable("le lien symbolique part2.don ne mène à aucun fichier"), textes::REGISTRE_VIDE},
+    };
+    for (const Obstacle& o : OBSTACLES) {
+        SCOPED_TRACE(o.nom);
+        DossierTemporaire d, ailleurs;
+        o.poser(d, ailleurs);
+        const std::vector<std::string> ici = d.entrees(), la = ailleurs.entrees();
+        const std::string avant = existe(d / "part2.don") && !estLien(d / "part2.don") ? lireFichier(d / "part2.don") : "";
+        const ino_t inodeAvant = inode(d / "part2.don");
+        Lancement l;
+        l.programme = CANDIDATURES;
+        l.dossier = d.chemin;
+        l.entree = "1\n2\n";
+        l.delaiSecondes = DELAI_ENFANT;
+        const Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0);
+        EXPECT_EQ(r.erreurs, "");
+        EXPECT_EQ(r.sortie, o.ligne + "\n" + textes::QUITTER + textes::MENU + "1" + textes::consultationSeule(o.ligne) +
+                                textes::MENU + "2" + o.affichage + textes::MENU);
+        EXPECT_EQ(d.entrees(), ici);
+        EXPECT_EQ(ailleurs.entrees(), la);
+        if (!avant.empty()) {
+            EXPECT_EQ(lireFichier(d / "part2.don"), avant);
+        }
+        EXPECT_EQ(inode(d / "part2.don"), inodeAvant);
+    }
+}

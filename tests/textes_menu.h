@@ -39,6 +39,25 @@ inline const std::string REGISTRE_VIDE = "Le registre ne contient aucun candidat
 inline const std::string QUITTER = "Pour quitter, répondre 3 au menu, ou terminer la saisie (Ctrl-D).\n";
 inline const std::string NUMERO_ILLISIBLE = "Numéro de candidat illisible, rien n'est modifié\n";
 
+// candidatures, when part2.don is shared with other programs.
+// A save that waits more than a second for another program's save, once.
+inline const std::string ATTENTE = "part2.don est en cours d'enregistrement par un autre programme, attente…\n";
+// A save that found part2.don changed since the session read it.
+inline const std::string RELU =
+    "part2.don a été modifié par un autre programme : registre relu, modification enregistrée\n";
+inline std::string nonEnregistre(const std::string& raison) {
+    return "part2.don a été modifié par un autre programme : " + raison + ", modification non enregistrée\n";
+}
+// A register the session cannot save: said at the start (this, then a line
+// end), and at entry 1 of the main menu.
+inline const std::string LIENS_PHYSIQUES = "part2.don a d'autres liens physiques : un enregistrement les séparerait";
+inline std::string nonEnregistrable(const std::string& raison) {
+    return "part2.don ne peut pas être enregistré : " + raison;
+}
+inline std::string consultationSeule(const std::string& obstacle) {
+    return "\n" + obstacle + " : le registre est seulement consultable\n";
+}
+
 // The line that tells what a long text kept.
 inline std::string coupe(const std::string& garde) {
     return "Texte coupé à " + std::to_string(garde.size()) + " octets : « " + garde + " »\n";
