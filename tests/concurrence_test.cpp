@@ -912,6 +912,30 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
 
 }  // namespace
 
+namespace {
+
+// The line that tells a clerk the file was read again starts on a line of
+// its own, also after a listing that stops inside one (its last candidate
+// has no choices: "whybitch").
+TEST_F(Concurrence, LigneDuRegistreRelueALaLigne) {
+    using namespace dupontZola;
+    ecrireFichier(d / "part2.don", fichier::REGISTRE);
+    sondage.admis = {fichier::REGISTRE};
+    const EnDeuxTemps dialogue = ajoutEnDeuxTemps("Dupont", "Paris");
+    Enfant session = ouvrirSession(d.chemin);
+    taper(session, dialogue.jusquALaPause, dialogue.pause);
+    // Rewritten in place, the same bytes: only its times tell.
+    ecrireFichier(d / "part2.don", fichier::REGISTRE);
+    taper(session, dialogue.suite, textes::MENU);
+    terminerSession(session);
+    EXPECT_EQ(session.statut, 0);
+    const std::string attendu = listing::DUPONT + "3\n" + listing::PARIS + listing::LILLE + listing::LYON +
+                                listing::ZOLA + "0\nwhybitch\n" + textes::RELU + textes::MENU;
+    EXPECT_TRUE(finitPar(session.lu, attendu)) << session.lu.substr(session.lu.size() - std::min<size_t>(session.lu.size(), 300));
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- a register that cannot be saved
 
 // A register that a save would harm or cannot replace: the session says
