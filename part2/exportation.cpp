@@ -3,6 +3,7 @@
 // on disk, then renamed over it.
 #include "exportation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -19,6 +20,8 @@
 #include "fichier.h"
 #include "identite.h"
 #include "memoire.h"
+#include "parallele.h"
+#include "parcours.h"
 #include "messages.h"
 #include "signaux.h"
 #include "vidage.h"
@@ -95,26 +98,162 @@ char* poserChoix(char* p, const Choix& c) {
     return p + 2;
 }
 
-}  // namespace
+// ---------------------------------------------------------------- the slices
 
-void ecrireEnTeteCsv(Tampon& t) { ecrireOctets(t, EN_TETE, sizeof EN_TETE - 1); }
+// The bytes of a slice of the register, grown as it is formatted.
+struct Morceau {
+    char* octets = nullptr;  // malloc'd
+    size_t taille = 0;
+    size_t capacite = 0;
+};
 
-void ecrireCandidatCsv(Tampon& t, const Candidat& c) {
+// Room for `n` more bytes: where they go.
+char* reserver(Morceau& m, size_t n) {
+    if (m.taille + n > m.capacite) {
+        const size_t capacite = std::max(m.capacite * 2, m.taille + n + (size_t{1} << 16));
+        char* octets = static_cast<char*>(realloc(m.octets, capacite));
+        if (octets == nullptr) plusDeMemoire();
+        m.octets = octets;
+        m.capacite = capacite;
+    }
+    return m.octets + m.taille;
+}
+
+void conclure(Morceau& m, const char* fin) { m.taille = static_cast<size_t>(fin - m.octets); }
+
+// The lines of one candidate: one a choice, or one with the choice fields empty.
+void formaterCandidat(Morceau& m, const Candidat& c) {
     char debut[PLACE_CANDIDAT];
     const size_t n = poserCandidat(debut, c);
     if (c.choix == nullptr) {
-        char* p = place(t, n + sizeof SANS_CHOIX - 1);
+        char* p = reserver(m, n + sizeof SANS_CHOIX - 1);
         memcpy(p, debut, n);
         memcpy(p + n, SANS_CHOIX, sizeof SANS_CHOIX - 1);
-        conclure(t, p + n + sizeof SANS_CHOIX - 1);
+        conclure(m, p + n + sizeof SANS_CHOIX - 1);
         return;
     }
-    for (const MaillonChoix* m = c.choix; m != nullptr; m = m->suiv) {
-        char* p = place(t, n + PLACE_CHOIX);
+    for (const MaillonChoix* ch = c.choix; ch != nullptr; ch = ch->suiv) {
+        char* p = reserver(m, n + PLACE_CHOIX);
         memcpy(p, debut, n);
-        conclure(t, poserChoix(p + n, m->ch));
+        conclure(m, poserChoix(p + n, ch->ch));
     }
 }
+
+void libererMorceaux(Morceau* morceaux, size_t n) {
+    for (size_t i = 0; i < n; ++i) free(morceaux[i].octets);
+}
+
+// Candidates a slice, and slices a round: two rounds' bytes are held at
+// once, one written while the next is formatted, some 30 MB.
+constexpr size_t PAR_TRANCHE = 2048;
+constexpr size_t TRANCHES_MAX = 2 * PROCESSEURS_MAX;
+
+// Writes `n` bytes whatever each call takes; false, errno set, on a failure.
+bool ecrireTout(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t k = write(fd, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) return false;
+        if (k == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += k;
+        n -= static_cast<size_t>(k);
+    }
+    return true;
+}
+
+// The slices of a round, formatted on the threads: the walk waits on
+// memory, the nodes lying in file order, and the threads' waits overlap.
+struct Tour {
+    const Ordre* ordre = nullptr;
+    size_t debut = 0;  // the round's first candidate
+    size_t tranches = 0;
+    Morceau morceaux[TRANCHES_MAX];
+    void operator()(size_t i) {
+        Morceau& m = morceaux[i];
+        m.taille = 0;
+        const size_t premier = debut + i * PAR_TRANCHE;
+        const size_t fin = std::min(premier + PAR_TRANCHE, ordre->nombre);
+        for (size_t k = premier; k < fin; ++k) {
+            prechargerOrdre(*ordre, k);
+            formaterCandidat(m, ordre->noeuds[k]->cand);
+        }
+    }
+};
+
+// The writing of a round, on a thread of its own while the next one is
+// formatted: the file takes the bytes at one pace, however many threads
+// make them, so the formatting hides behind it.
+struct Ecriture {
+    int fd = -1;
+    const Tour* tour = nullptr;
+    bool ok = true;
+    int raison = 0;
+    Aide aide;
+};
+
+void* ecrireTour(void* p) {
+    Ecriture& e = *static_cast<Ecriture*>(p);
+    for (size_t i = 0; e.ok && i < e.tour->tranches; ++i) {
+        e.ok = ecrireTout(e.fd, e.tour->morceaux[i].octets, e.tour->morceaux[i].taille);
+        if (!e.ok) e.raison = errno;
+    }
+    return nullptr;
+}
+
+// Waits for the round being written, if any; false when it failed.
+bool attendreEcriture(Ecriture& e) {
+    if (e.aide.pile != nullptr) attendreAide(e.aide);
+    e.tour = nullptr;
+    return e.ok;
+}
+
+// Formats the rounds in turn into the two tours, each written while the
+// next is formatted (in the calling thread when no thread can be had).
+bool ecrireParTours(int fd, const Ordre& o) {
+    static Tour tours[2];  // their buffers reused from round to round
+    const size_t tranches = std::min(TRANCHES_MAX, static_cast<size_t>(2 * processeursDisponibles()));
+    Ecriture e;
+    e.fd = fd;
+    size_t k = 0;
+    for (size_t debut = 0; debut < o.nombre; debut += tranches * PAR_TRANCHE, k ^= 1) {
+        Tour& tour = tours[k];
+        tour.ordre = &o;
+        tour.debut = debut;
+        tour.tranches = std::min(tranches, (o.nombre - debut + PAR_TRANCHE - 1) / PAR_TRANCHE);
+        enParallele(tour.tranches, tour);
+        if (!attendreEcriture(e)) break;
+        e.tour = &tour;
+        if (!lancerAide(e.aide, ecrireTour, &e)) ecrireTour(&e);
+    }
+    const bool ok = attendreEcriture(e);
+    for (Tour& t : tours) {
+        libererMorceaux(t.morceaux, TRANCHES_MAX);
+        t = Tour{};
+    }
+    errno = e.raison;
+    return ok;
+}
+
+// The same by the links, where there is no array of the nodes.
+bool ecrireParLesLiens(int fd, ListeCandidat l) {
+    Morceau m;
+    bool ok = true;
+    for (const MaillonCandidat* c = l; ok && c != nullptr; c = c->suiv) {
+        formaterCandidat(m, c->cand);
+        if (m.taille < (size_t{1} << 20) && c->suiv != nullptr) continue;
+        ok = ecrireTout(fd, m.octets, m.taille);
+        m.taille = 0;
+    }
+    const int raison = errno;
+    free(m.octets);
+    errno = raison;
+    return ok;
+}
+
+}  // namespace
 
 namespace {
 
@@ -226,20 +365,12 @@ bool ouvrirTemporaire(Export& e) {
     return true;
 }
 
-// The CSV of the register, into the temporary file; stops at the first
-// failed write, whose errno is taken at once.
-bool ecrireCsv(Export& e, ListeCandidat l, size_t& candidats) {
-    static Tampon t;  // 64 KB: not on the stack
-    t.fd = e.fd;
-    t.erreur = false;
-    t.taille = 0;
-    ecrireEnTeteCsv(t);
-    for (const MaillonCandidat* m = l; m != nullptr && !t.erreur; m = m->suiv) {
-        ecrireCandidatCsv(t, m->cand);
-        ++candidats;
-    }
-    if (!t.erreur) viderTampon(t);
-    return !t.erreur || echouer(e, errno);
+// The CSV of the register, into the temporary file; false, with the
+// reason, on the first failed write.
+bool ecrireCsv(Export& e, ListeCandidat l, const Ordre& ordre) {
+    const bool ok = ecrireTout(e.fd, EN_TETE, sizeof EN_TETE - 1) &&
+                    (ordre.noeuds != nullptr ? ecrireParTours(e.fd, ordre) : ecrireParLesLiens(e.fd, l));
+    return ok || echouer(e, errno);
 }
 
 // Renames the temporary file over the target, or, without --force, to a
@@ -280,6 +411,12 @@ bool terminer(Export& e, bool ecrit) {
     return ok;
 }
 
+size_t compterCandidats(ListeCandidat l) {
+    size_t n = 0;
+    for (; l != nullptr; l = l->suiv) ++n;
+    return n;
+}
+
 void signalerExiste(const char* fichier) {
     printf("%s existe déjà : ajouter --force pour le remplacer\n", fichier);
 }
@@ -297,22 +434,27 @@ int exporterRegistre(const char* fichier, bool forcer) {
         signalerExiste(fichier);
         return STATUT_ECHEC;
     }
-    Ordre ordre;
-    const bool lu = lireRegistre(ordre);
-    libererOrdre(ordre);
-    if (!lu) return STATUT_ECHEC;
+    Ordre ordre;  // the nodes in list order, for slices on the threads
+    if (!lireRegistre(ordre)) {
+        libererOrdre(ordre);
+        return STATUT_ECHEC;
+    }
+    // The array spares a walk by the links, which would wait on each node.
+    const size_t candidats = ordre.noeuds != nullptr ? ordre.nombre : compterCandidats(registreExporte);
     Export e;
     e.fichier = fichier;
     e.forcer = forcer;
-    size_t candidats = 0;
+    bool ok = false;
     try {
-        if (!ouvrirTemporaire(e) || !terminer(e, ecrireCsv(e, registreExporte, candidats))) {
-            if (e.raison == EEXIST && !forcer) signalerExiste(fichier);
-            else printf("exportation dans %s impossible : %s\n", fichier, strerror(e.raison));
-            return STATUT_ECHEC;
-        }
+        ok = ouvrirTemporaire(e) && terminer(e, ecrireCsv(e, registreExporte, ordre));
     } catch (const std::bad_alloc&) {
         plusDeMemoire();
+    }
+    libererOrdre(ordre);
+    if (!ok) {
+        if (e.raison == EEXIST && !forcer) signalerExiste(fichier);
+        else printf("exportation dans %s impossible : %s\n", fichier, strerror(e.raison));
+        return STATUT_ECHEC;
     }
     printf("%zu candidat%s exporté%s dans %s\n", candidats, candidats == 1 ? "" : "s", candidats == 1 ? "" : "s",
            fichier);

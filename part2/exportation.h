@@ -2,8 +2,6 @@
 // to French to open as it is: candidatures --export.
 #pragma once
 
-#include "part2.h"
-#include "tampon.h"
 
 // Writes the register part2.don of the working directory into `fichier`
 // as CSV: a byte order mark, then a header line, then one line a choice
@@ -23,7 +21,3 @@
 // faithfully). Ends the process with "pb malloc" when the heap is exhausted.
 int exporterRegistre(const char* fichier, bool forcer);
 
-// The CSV lines of `l`, after the header line (which `t` is given first
-// by ecrireEnTeteCsv); what exporterRegistre writes, for a walk of its own.
-void ecrireEnTeteCsv(Tampon& t);
-void ecrireCandidatCsv(Tampon& t, const Candidat& c);
