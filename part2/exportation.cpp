@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +19,11 @@
 #include "fichier.h"
 #include "identite.h"
 #include "memoire.h"
+#include "messages.h"
 #include "parallele.h"
 #include "parcours.h"
-#include "messages.h"
 #include "signaux.h"
+#include "tampon.h"
 #include "vidage.h"
 
 namespace {
@@ -253,10 +253,6 @@ bool ecrireParLesLiens(int fd, ListeCandidat l) {
     return ok;
 }
 
-}  // namespace
-
-namespace {
-
 // ---------------------------------------------------------------- the register read
 
 // The register exported lives as long as the process, which hands its
@@ -380,8 +376,9 @@ int renommer(const Export& e) {
     if (renameat2(AT_FDCWD, e.temporaire.c_str(), AT_FDCWD, e.cible.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
     // A file system without it: a hard link is refused as well on a name taken.
-    if (link(e.temporaire.c_str(), e.cible.c_str()) == 0) return unlink(e.temporaire.c_str()), 0;
-    return -1;
+    if (link(e.temporaire.c_str(), e.cible.c_str()) != 0) return -1;
+    unlink(e.temporaire.c_str());
+    return 0;
 }
 
 // The directory of `cible`, so that the rename is on disk too; done, a
