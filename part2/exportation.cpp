@@ -284,7 +284,7 @@ bool estDuRegistre(const std::string& fichier) {
 
 // Reads part2.don into registreExporte; false, after the line that says
 // why, when it is not a regular file, cannot be opened or cannot be read
-// faithfully: an export of part of it would pass for the whole.
+// faithfully: an export of what was read would pass for the whole.
 bool lireRegistre(Ordre& ordre) {
     Identite identite;
     FILE* f = nullptr;
