@@ -1,4 +1,5 @@
-// options.cpp - the command line of the programs: --help, -h and --version.
+// options.cpp - the command line of the programs: --help, -h and --version,
+// and candidatures' --menu-simple, --export and --force.
 #include <cstdio>
 #include <cstring>
 
@@ -13,53 +14,143 @@ const char AIDE_TPART2[] =
     "Contrôle du registre des candidatures : charge le fichier part2.don du\n"
     "dossier courant, affiche tout le registre entre des lignes de suivi, puis\n"
     "réécrit le fichier trié, par nom puis par département. Ne lit rien au\n"
-    "clavier ; les autres arguments sont ignorés.\n"
+    "clavier. Une option inconnue est refusée sans rien lire ni écrire ; les\n"
+    "autres arguments sont ignorés.\n"
     "\n"
     "Statut de sortie :\n"
     "  0    le registre est réécrit, ou part2.don ne s'ouvre pas (« pb ouv file »)\n"
+    "  2    option inconnue\n"
     "  255  part2.don ne se lit pas fidèlement (laissé tel quel), ne s'écrit pas\n"
     "       (l'ancien fichier est gardé) ou la mémoire manque\n"
     "\n"
     "Voir aussi : candidatures(1), part2.don(5).\n";
 
 const char AIDE_CANDIDATURES[] =
-    "Utilisation : candidatures [--help | -h | --version]\n"
+    "Utilisation : candidatures [--help | -h | --version | --menu-simple |\n"
+    "                            --export FICHIER [--force]]\n"
     "\n"
     "Menu de gestion des candidatures sur le fichier part2.don du dossier\n"
     "courant (un registre vide s'il n'existe pas) : afficher le registre,\n"
     "ajouter, modifier ou supprimer un choix d'études, créer ou retirer un\n"
     "candidat. Le menu revient après chaque opération ; 3 ou la fin de la\n"
     "saisie (Ctrl-D) termine. Chaque modification est enregistrée aussitôt.\n"
-    "Les autres arguments sont ignorés.\n"
+    "\n"
+    "  --menu-simple     le menu de gestion, comme sans option\n"
+    "  --export FICHIER  écrit le registre dans FICHIER en CSV pour un tableur\n"
+    "                    (UTF-8, « ; », virgule décimale), sans toucher part2.don\n"
+    "  --force           avec --export : remplace FICHIER s'il existe\n"
+    "\n"
+    "Une option inconnue est refusée sans rien lire ni écrire ; les autres\n"
+    "arguments sont ignorés.\n"
     "\n"
     "Statut de sortie :\n"
-    "  0    fin normale\n"
+    "  0    fin normale, ou registre exporté\n"
+    "  2    option inconnue, ou mal employée\n"
     "  255  part2.don ne se lit pas fidèlement (laissé tel quel), ne s'ouvre\n"
-    "       pas, ne s'écrit pas (l'ancien fichier est gardé) ou la mémoire manque\n"
+    "       pas, ne s'écrit pas (l'ancien fichier est gardé) ou la mémoire manque ;\n"
+    "       FICHIER existe (sans --force) ou ne s'écrit pas\n"
     "\n"
     "Voir aussi : tpart2(1), part2.don(5).\n";
+
+// The usage line that follows a fault of the command line.
+const char USAGE_TPART2[] = "Usage : tpart2 [--help | --version]\n";
+const char USAGE_CANDIDATURES[] =
+    "Usage : candidatures [--help | --version | --menu-simple | --export FICHIER [--force]]\n";
 
 const char* nomDe(Programme p) { return p == Programme::tpart2 ? "tpart2" : "candidatures"; }
 
 bool ecrire(const char* texte) { return fputs(texte, stdout) >= 0 && viderSortie(); }
 
+// The fault of the command line, `format` taking `argument`, then the
+// usage line; the status it ends with.
+int refuser(Programme programme, const char* format, const char* argument) {
+    nommerSortie("de l'usage");
+    const bool ecrit = printf("%s : ", nomDe(programme)) > 0 && printf(format, argument) > 0 &&
+                       ecrire(programme == Programme::tpart2 ? USAGE_TPART2 : USAGE_CANDIDATURES);
+    return ecrit ? 2 : -1;
+}
+
+int aider(Programme programme) {
+    nommerSortie("de l'aide");
+    return ecrire(programme == Programme::tpart2 ? AIDE_TPART2 : AIDE_CANDIDATURES) ? 0 : -1;
+}
+
+int annoncerVersion(Programme programme) {
+    nommerSortie("de la version");
+    return printf("%s (part2) %s\n", nomDe(programme), PART2_VERSION) > 0 && viderSortie() ? 0 : -1;
+}
+
+// A lone "-" is not an option: by custom it names standard input or output.
+bool estOption(const char* a) { return a[0] == '-' && a[1] != '\0'; }
+
+// candidatures' own options, as they are met.
+struct Lues {
+    bool menuSimple = false;
+    bool exporter = false;
+    bool sansFichier = false;  // --export with no file after it
+    bool forcer = false;
+    const char* fichier = nullptr;
+};
+
+// candidatures' option at argv[i], into `l`; false when argv[i] is none of
+// them. --export takes the next argument, which moves `i`.
+bool lireOption(int argc, char** argv, int& i, Lues& l) {
+    const char* a = argv[i];
+    if (strcmp(a, "--menu-simple") == 0) {
+        l.menuSimple = true;
+    } else if (strcmp(a, "--force") == 0) {
+        l.forcer = true;
+    } else if (strcmp(a, "--export") == 0) {
+        l.exporter = true;
+        // A file name that looks like an option is more likely a forgotten
+        // file: "--export --force" must not write a file named "--force".
+        if (i + 1 < argc && argv[i + 1][0] != '-') l.fichier = argv[++i];
+        else l.sansFichier = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The fault of a set of options each known, or nullptr.
+const char* fauteDe(const Lues& l) {
+    if (l.sansFichier) return "l'option « --export » demande un nom de fichier%s\n";
+    if (l.exporter && l.menuSimple) return "les options « --export » et « --menu-simple » s'excluent%s\n";
+    if (l.forcer && !l.exporter) return "l'option « --force » ne s'emploie qu'avec « --export »%s\n";
+    return nullptr;
+}
+
+Demande demandeDe(Programme programme, const Lues& l) {
+    Demande d;
+    if (programme == Programme::tpart2) return d;
+    d.travail = l.exporter ? Travail::exportation : l.menuSimple ? Travail::menuSimple : Travail::session;
+    d.fichier = l.fichier;
+    d.forcer = l.forcer;
+    return d;
+}
+
 }  // namespace
 
-bool traiterOptions(Programme programme, int argc, char** argv, int& statut) {
+bool traiterOptions(Programme programme, int argc, char** argv, int& statut, Demande* demande) {
+    Lues lues;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        bool ecrit;
         if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
-            nommerSortie("de l'aide");
-            ecrit = ecrire(programme == Programme::tpart2 ? AIDE_TPART2 : AIDE_CANDIDATURES);
-        } else if (strcmp(a, "--version") == 0) {
-            nommerSortie("de la version");
-            ecrit = printf("%s (part2) %s\n", nomDe(programme), PART2_VERSION) > 0 && viderSortie();
-        } else {
-            continue;
+            statut = aider(programme);
+            return true;
         }
-        statut = ecrit ? 0 : -1;
+        if (strcmp(a, "--version") == 0) {
+            statut = annoncerVersion(programme);
+            return true;
+        }
+        if (!estOption(a) || (programme == Programme::candidatures && lireOption(argc, argv, i, lues))) continue;
+        statut = refuser(programme, "option inconnue « %s »\n", a);
         return true;
     }
+    if (const char* faute = fauteDe(lues)) {
+        statut = refuser(programme, faute, "");
+        return true;
+    }
+    if (demande != nullptr) *demande = demandeDe(programme, lues);
     return false;
 }

@@ -200,10 +200,31 @@ void AfficherErreurChargement(const ErreurChargement& erreur);
 // The programs of the module.
 enum class Programme { tpart2, candidatures };
 
-// The usual options: "--help" or "-h" prints a short French usage of
-// `programme` (what it does, the file it works on, its statuses),
-// "--version" its version, both on standard output. True when one of them
-// was given: the program then ends with `statut`, 0, or -1 when standard
-// output could not be written. Other arguments are ignored; no file is
-// touched.
-bool traiterOptions(Programme programme, int argc, char** argv, int& statut);
+// What the command line asked a program for, when it is to run on.
+enum class Travail {
+    controle,      // tpart2: the check pass
+    session,       // candidatures without options: the clerk's session
+    menuSimple,    // candidatures --menu-simple: the application menu as it always was
+    exportation,   // candidatures --export FICHIER [--force]: the register as CSV
+};
+
+struct Demande {
+    Travail travail = Travail::controle;
+    const char* fichier = nullptr;  // --export: the file to write; null otherwise
+    bool forcer = false;            // --force: an existing `fichier` is replaced
+};
+
+// The options: "--help" or "-h" prints a short French usage of `programme`
+// (what it does, the file it works on, its statuses), "--version" its
+// version, both on standard output; candidatures also takes
+// "--menu-simple", and "--export FICHIER" with "--force", into `*demande`.
+// Arguments are taken in order: the first of --help, --version or an
+// argument that starts with "-" (a lone "-" aside) and is no option of
+// `programme` decides. An unknown option, --export without its file,
+// --force without --export or --export with --menu-simple prints the line
+// that names the fault and the usage line on standard output: a mistyped
+// option must not run the program, which would rewrite part2.don. True
+// when the program then ends with `statut`: 0 after the usage or version,
+// 2 after a fault, -1 when standard output could not be written; `*demande`
+// is filled otherwise. Other arguments are ignored; no file is touched.
+bool traiterOptions(Programme programme, int argc, char** argv, int& statut, Demande* demande = nullptr);

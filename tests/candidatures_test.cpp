@@ -369,7 +369,8 @@ Resultat lancerAvec(const char* programme, const std::string& dossier, std::vect
 }
 
 // --help, -h and --version: a text on standard output, status 0, and no
-// file read or written, whatever part2.don holds. Other arguments are ignored.
+// file read or written, whatever part2.don holds. Arguments that are no
+// options are ignored.
 TEST(Options, aideEtVersion) {
     const struct {
         std::vector<std::string> arguments;
@@ -395,10 +396,10 @@ TEST(Options, aideEtVersion) {
             EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
         }
     }
-    // Any other argument: the run as without it.
+    // An argument that is no option ("-" is none): the run as without it.
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", FICHIER);
-    Resultat r = lancerAvec(CANDIDATURES, d.chemin, {"-x", "fichier"});
+    Resultat r = lancerAvec(CANDIDATURES, d.chemin, {"-", "fichier"});
     EXPECT_EQ(r.sortie, QUITTER + MENU);
     EXPECT_EQ(r.statut, 0);
 }
