@@ -96,6 +96,7 @@ struct Session {
     // Changes applied to `liste` and not yet saved: part2.don could not be
     // read again when they were typed. The next save makes them again.
     std::vector<Changement> enAttente;
+    bool refaitSurRelu = false;  // changes waiting were made again on a register read anew
     int statut = 0;  // of the program, at the end of the session
 };
 
@@ -182,6 +183,7 @@ bool relireEtRefaire(Session& s) {
     ListeCandidat l = nullptr;
     if (charger(s.registre, l) == Chargement::illisible) return false;
     const bool refait = refaire(l, s.enAttente);
+    s.refaitSurRelu = refait && !s.enAttente.empty();
     if (!refait) {
         LibererListeCandidat(l);
         l = nullptr;
@@ -249,10 +251,11 @@ void enregistrer(Session& s, Tour& t) {
         if (fin == Situation::aucune) {
             s.enAttente.clear();
             listerApresSauvegarde(s, t);
-            if (relu || essai > 0) {
+            if (relu || essai > 0 || s.refaitSurRelu) {
                 aLaLigne(t);
                 afficher(RELU_ET_ENREGISTRE);
             }
+            s.refaitSurRelu = false;
             return;
         }
         if (fin != Situation::modifie || essai + 1 == ESSAIS_DE_SAUVEGARDE)
@@ -309,6 +312,12 @@ int menerSession() {
     if (const char* obstacle = obstacleAuxChangements(&s)) printf("%s\n", obstacle);
     puts(COMMENT_QUITTER);
     while (dialoguerEtEnregistrer(s)) {
+    }
+    // Changes typed while part2.don could not be read faithfully, never
+    // saved: the end of the session must not say all went well.
+    if (!s.enAttente.empty()) {
+        printf(NON_ENREGISTREES, s.enAttente.size());
+        return STATUT_ECHEC;
     }
     return s.statut;
 }

@@ -15,6 +15,11 @@ inline constexpr char ENTREE_LIGNE_TROP_LONGUE[] =
     "Saisie refusée : une ligne de plus de 65536 octets, fin de la session%.0s\n";
 inline constexpr char ENTREE_ILLISIBLE[] = "Lecture de la saisie impossible : %s, fin de la session\n";
 
+// At the end of a session whose last changes waited in vain for a part2.don
+// that reads: their count.
+inline constexpr char NON_ENREGISTREES[] =
+    "Fin de la session : %zu modification(s) non enregistrée(s), part2.don ne se lit pas fidèlement\n";
+
 // While a save waits for another program's save to end.
 inline constexpr char ATTENTE_VERROU[] = "part2.don est en cours d'enregistrement par un autre programme, attente…\n";
 // Another program changed part2.don since the session read it: the change

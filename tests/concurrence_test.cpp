@@ -878,8 +878,16 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
             intrusion.faire(d);
             taper(session, dialogue.suite, textes::MENU);
             terminerSession(session);
-            EXPECT_EQ(session.statut, 0);
+            // A change that waited in vain for a file that reads is no success.
+            const std::string nonEnregistree =
+                "Fin de la session : 1 modification(s) non enregistrée(s), part2.don ne se lit pas fidèlement\n";
+            const bool enAttente = intrusion.issue == Issue::illisible;
+            EXPECT_EQ(session.statut, enAttente ? 255 : 0);
             EXPECT_EQ(session.luErreurs, "");
+            if (enAttente) {
+                ASSERT_TRUE(finitPar(session.lu, textes::MENU + nonEnregistree));
+                session.lu.resize(session.lu.size() - nonEnregistree.size());
+            }
             if (intrusion.issue == Issue::relue) {
                 const Seul attendu = seul(CANDIDATURES, dialogue.entier(), intrusion.apres);
                 EXPECT_TRUE(memesOctets(session.lu, avantLeDernierMenu(attendu.sortie, textes::RELU)));
@@ -932,6 +940,30 @@ TEST_F(Concurrence, LigneDuRegistreRelueALaLigne) {
     const std::string attendu = listing::DUPONT + "3\n" + listing::PARIS + listing::LILLE + listing::LYON +
                                 listing::ZOLA + "0\nwhybitch\n" + textes::RELU + textes::MENU;
     EXPECT_TRUE(finitPar(session.lu, attendu)) << session.lu.substr(session.lu.size() - std::min<size_t>(session.lu.size(), 300));
+}
+
+}  // namespace
+
+namespace {
+
+// A change typed while part2.don did not read waits: once the file reads
+// again, the next save makes it with the next change.
+TEST_F(Concurrence, UneModificationEnAttenteFaiteALaSuivante) {
+    const EnDeuxTemps premier = ajoutEnDeuxTemps(nomDe(1), "Paris");
+    const std::string second = ajout(nomDe(2), "Nice");
+    sondage.admis = {grosRegistre() + BLOC_AJOUTE};
+    Enfant session = ouvrirSession(d.chemin);
+    taper(session, premier.jusquALaPause, premier.pause);
+    ajouterSansVerrou(d, BLOC_AJOUTE);  // one block more than the header says: no longer reads
+    taper(session, premier.suite, textes::MENU);
+    EXPECT_NE(session.lu.find(ligneDuBlocAjoute()), std::string::npos);
+    ecrireFichier(d / "part2.don", grosRegistre());  // mended, by the same program
+    taper(session, second, textes::MENU);
+    terminerSession(session);
+    EXPECT_EQ(session.statut, 0);
+    const Seul lesDeux = seul(CANDIDATURES, premier.entier() + second, grosRegistre());
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), lesDeux.fichier));
+    EXPECT_TRUE(finitPar(session.lu, textes::RELU + textes::MENU));
 }
 
 }  // namespace
