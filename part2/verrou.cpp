@@ -55,20 +55,18 @@ void resoudre(Registre& r) {
     }
 }
 
-// The permission bits a new lock file takes: those of the register, so
-// that it opens for writing to those who may write the register.
-mode_t modeDuVerrou(const std::string& cible) {
-    struct stat st;
-    return stat(cible.c_str(), &st) == 0 ? (st.st_mode & 0666) : 0666;
-}
-
-// Opens the lock file for writing, making it when there is none; -1 when
-// it cannot be had (refused, not a regular file).
+// Opens the lock file for writing, making it when there is none with the
+// register's permission bits and group, so that it opens for writing to
+// those who may write the register and to no one else; -1 when it cannot
+// be had (refused, not a regular file).
 int ouvrirFichierVerrou(const Registre& r) {
-    const mode_t mode = modeDuVerrou(r.cible);
+    struct stat registre;
+    const bool existe = stat(r.cible.c_str(), &registre) == 0;
+    const mode_t mode = existe ? (registre.st_mode & 0666) : 0666;
     const int drapeaux = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = open(r.fichierVerrou.c_str(), drapeaux | O_CREAT | O_EXCL, mode);
     if (fd >= 0) {
+        if (existe) (void)fchown(fd, static_cast<uid_t>(-1), registre.st_gid);  // where the maker may
         (void)fchmod(fd, mode);  // the umask may have taken bits the register has
         return fd;
     }
