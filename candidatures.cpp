@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     Demande demande;
     if (traiterOptions(Programme::candidatures, argc, argv, statut, &demande)) return statut;
     if (demande.travail == Travail::exportation) return exporterRegistre(demande.fichier, demande.forcer);
-    // Plain candidatures runs the menu too, until the clerk's screens come.
+    // Plain candidatures runs the menu too, until the clerk's screens are done.
+    if (demande.travail == Travail::guichet) return menerSessionGuichet();
     return menerSession();
 }

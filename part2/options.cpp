@@ -86,6 +86,7 @@ bool estOption(const char* a) { return a[0] == '-' && a[1] != '\0'; }
 // candidatures' own options, as they are met.
 struct Lues {
     bool menuSimple = false;
+    bool guichet = false;
     bool exporter = false;
     bool sansFichier = false;  // --export with no file after it
     bool forcer = false;
@@ -98,6 +99,8 @@ bool lireOption(int argc, char** argv, int& i, Lues& l) {
     const char* a = argv[i];
     if (strcmp(a, "--menu-simple") == 0) {
         l.menuSimple = true;
+    } else if (strcmp(a, "--guichet") == 0) {
+        l.guichet = true;
     } else if (strcmp(a, "--force") == 0) {
         l.forcer = true;
     } else if (strcmp(a, "--export") == 0) {
@@ -116,6 +119,8 @@ bool lireOption(int argc, char** argv, int& i, Lues& l) {
 const char* fauteDe(const Lues& l) {
     if (l.sansFichier) return "l'option « --export » demande un nom de fichier%s\n";
     if (l.exporter && l.menuSimple) return "les options « --export » et « --menu-simple » s'excluent%s\n";
+    if (l.guichet && (l.exporter || l.menuSimple))
+        return "l'option « --guichet » ne s'emploie ni avec « --export » ni avec « --menu-simple »%s\n";
     if (l.forcer && !l.exporter) return "l'option « --force » ne s'emploie qu'avec « --export »%s\n";
     return nullptr;
 }
@@ -123,7 +128,10 @@ const char* fauteDe(const Lues& l) {
 Demande demandeDe(Programme programme, const Lues& l) {
     Demande d;
     if (programme == Programme::tpart2) return d;
-    d.travail = l.exporter ? Travail::exportation : l.menuSimple ? Travail::menuSimple : Travail::session;
+    d.travail = l.exporter     ? Travail::exportation
+                : l.menuSimple ? Travail::menuSimple
+                : l.guichet    ? Travail::guichet
+                               : Travail::session;
     d.fichier = l.fichier;
     d.forcer = l.forcer;
     return d;

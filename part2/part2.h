@@ -206,6 +206,7 @@ enum class Travail {
     session,       // candidatures without options: the clerk's session
     menuSimple,    // candidatures --menu-simple: the application menu as it always was
     exportation,   // candidatures --export FICHIER [--force]: the register as CSV
+    guichet,       // candidatures --guichet: the clerk's screens (guichet.h)
 };
 
 struct Demande {
