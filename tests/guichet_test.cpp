@@ -171,4 +171,22 @@ TEST(Guichet, ecransDepuisUneSaisie) {
     }
 }
 
+// Plain candidatures opens the screens: started through a shell, since
+// the tests' launcher gives a run without options --menu-simple.
+TEST(Guichet, candidaturesSansOptionOuvreLesEcrans) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    Lancement l;
+    l.programme = "/bin/sh";
+    l.arguments = {"-c", "exec \"$0\"", CANDIDATURES};
+    l.dossier = d.chemin;
+    l.entree = "1\nzola\nq\n0\n";
+    l.delaiSecondes = 30;
+    const Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(manquant(r.sortie, {"Registre part2.don : 4 candidats\n", "Candidat 1042 : Zola Émile\n"}), "")
+        << r.sortie;
+    EXPECT_EQ(r.sortie.find("Menu :"), std::string::npos) << r.sortie;
+}
+
 }  // namespace
