@@ -29,13 +29,15 @@ const char AIDE_CANDIDATURES[] =
     "Utilisation : candidatures [--help | -h | --version | --menu-simple |\n"
     "                            --export FICHIER [--force]]\n"
     "\n"
-    "Menu de gestion des candidatures sur le fichier part2.don du dossier\n"
-    "courant (un registre vide s'il n'existe pas) : afficher le registre,\n"
-    "ajouter, modifier ou supprimer un choix d'études, créer ou retirer un\n"
-    "candidat. Le menu revient après chaque opération ; 3 ou la fin de la\n"
-    "saisie (Ctrl-D) termine. Chaque modification est enregistrée aussitôt.\n"
+    "Écrans du guichet sur le fichier part2.don du dossier courant (un\n"
+    "registre vide s'il n'existe pas) : rechercher un candidat par numéro ou\n"
+    "par le début de son nom, créer un candidat, afficher le registre ou les\n"
+    "candidats d'une formation ; depuis la fiche d'un candidat, ajouter,\n"
+    "modifier ou supprimer un choix, corriger ou retirer le candidat. 0 (ou q)\n"
+    "au menu ou la fin de la saisie (Ctrl-D) termine. Chaque modification est\n"
+    "enregistrée aussitôt.\n"
     "\n"
-    "  --menu-simple     le menu de gestion, comme sans option\n"
+    "  --menu-simple     le menu de gestion d'origine (1, 2, 3) à la place\n"
     "  --export FICHIER  écrit le registre dans FICHIER en CSV pour un tableur\n"
     "                    (UTF-8, « ; », virgule décimale), sans toucher part2.don\n"
     "  --force           avec --export : remplace FICHIER s'il existe\n"
@@ -86,7 +88,6 @@ bool estOption(const char* a) { return a[0] == '-' && a[1] != '\0'; }
 // candidatures' own options, as they are met.
 struct Lues {
     bool menuSimple = false;
-    bool guichet = false;
     bool exporter = false;
     bool sansFichier = false;  // --export with no file after it
     bool forcer = false;
@@ -99,8 +100,6 @@ bool lireOption(int argc, char** argv, int& i, Lues& l) {
     const char* a = argv[i];
     if (strcmp(a, "--menu-simple") == 0) {
         l.menuSimple = true;
-    } else if (strcmp(a, "--guichet") == 0) {
-        l.guichet = true;
     } else if (strcmp(a, "--force") == 0) {
         l.forcer = true;
     } else if (strcmp(a, "--export") == 0) {
@@ -119,8 +118,6 @@ bool lireOption(int argc, char** argv, int& i, Lues& l) {
 const char* fauteDe(const Lues& l) {
     if (l.sansFichier) return "l'option « --export » demande un nom de fichier%s\n";
     if (l.exporter && l.menuSimple) return "les options « --export » et « --menu-simple » s'excluent%s\n";
-    if (l.guichet && (l.exporter || l.menuSimple))
-        return "l'option « --guichet » ne s'emploie ni avec « --export » ni avec « --menu-simple »%s\n";
     if (l.forcer && !l.exporter) return "l'option « --force » ne s'emploie qu'avec « --export »%s\n";
     return nullptr;
 }
@@ -128,10 +125,7 @@ const char* fauteDe(const Lues& l) {
 Demande demandeDe(Programme programme, const Lues& l) {
     Demande d;
     if (programme == Programme::tpart2) return d;
-    d.travail = l.exporter     ? Travail::exportation
-                : l.menuSimple ? Travail::menuSimple
-                : l.guichet    ? Travail::guichet
-                               : Travail::session;
+    d.travail = l.exporter ? Travail::exportation : l.menuSimple ? Travail::menuSimple : Travail::session;
     d.fichier = l.fichier;
     d.forcer = l.forcer;
     return d;

@@ -206,7 +206,6 @@ enum class Travail {
     session,       // candidatures without options: the clerk's session, on the clerk's screens (guichet.h)
     menuSimple,    // candidatures --menu-simple: the session on the application menu as it always was
     exportation,   // candidatures --export FICHIER [--force]: the register as CSV
-    guichet,       // candidatures --guichet: the clerk's screens, as without options
 };
 
 struct Demande {

@@ -1,4 +1,4 @@
-// The clerk's screens end to end: candidatures --guichet run in a scratch
+// The clerk's screens end to end: plain candidatures run in a scratch
 // directory from scripted standard input; what it says, in order, then
 // part2.don as it holds what was typed, read back by the check pass.
 #include <gtest/gtest.h>
@@ -137,6 +137,20 @@ const CasGuichet CAS[] = {
          "0\n0\n" + "1042\nZola\nÉmile\n14.00\t 14.00\t 14.00\t 14.00\n1\nLyon\ninformatique\n0\n0\n"},
 };
 
+// Plain candidatures in `dossier` reading `entree`: started through a
+// shell, since the tests' launcher gives a run without options
+// --menu-simple. Bounded: a screen that asks again forever fails instead
+// of hanging.
+Resultat lancerGuichet(const std::string& dossier, const std::string& entree) {
+    Lancement l;
+    l.programme = "/bin/sh";
+    l.arguments = {"-c", "exec \"$0\"", CANDIDATURES};
+    l.dossier = dossier;
+    l.entree = entree;
+    l.delaiSecondes = 30;
+    return lancer(l);
+}
+
 // Where each of `attendus` is missing from `sortie`, looked for in order.
 std::string manquant(const std::string& sortie, const std::vector<std::string>& attendus) {
     size_t depuis = 0;
@@ -153,13 +167,7 @@ TEST(Guichet, ecransDepuisUneSaisie) {
         SCOPED_TRACE(cas.pourquoi);
         DossierTemporaire d;
         ecrireFichier(d / "part2.don", cas.avant);
-        Lancement l;
-        l.programme = CANDIDATURES;
-        l.arguments = {"--guichet"};
-        l.dossier = d.chemin;
-        l.entree = cas.entree;
-        l.delaiSecondes = 30;  // a screen that asks again forever fails instead of hanging
-        const Resultat r = lancer(l);
+        const Resultat r = lancerGuichet(d.chemin, cas.entree);
         EXPECT_EQ(r.statut, 0);
         EXPECT_EQ(r.erreurs, "");
         EXPECT_EQ(manquant(r.sortie, cas.attendus), "") << r.sortie;
@@ -171,22 +179,19 @@ TEST(Guichet, ecransDepuisUneSaisie) {
     }
 }
 
-// Plain candidatures opens the screens: started through a shell, since
-// the tests' launcher gives a run without options --menu-simple.
-TEST(Guichet, candidaturesSansOptionOuvreLesEcrans) {
+// --menu-simple is the application menu, not the screens.
+TEST(Guichet, menuSimpleGardeLeMenu) {
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", REGISTRE);
     Lancement l;
-    l.programme = "/bin/sh";
-    l.arguments = {"-c", "exec \"$0\"", CANDIDATURES};
+    l.programme = CANDIDATURES;
+    l.arguments = {"--menu-simple"};
     l.dossier = d.chemin;
-    l.entree = "1\nzola\nq\n0\n";
-    l.delaiSecondes = 30;
+    l.entree = "3\n";
     const Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(manquant(r.sortie, {"Registre part2.don : 4 candidats\n", "Candidat 1042 : Zola Émile\n"}), "")
-        << r.sortie;
-    EXPECT_EQ(r.sortie.find("Menu :"), std::string::npos) << r.sortie;
+    EXPECT_NE(r.sortie.find("Menu :\n(1) Gestion Candidature\n"), std::string::npos) << r.sortie;
+    EXPECT_EQ(r.sortie.find("Registre part2.don"), std::string::npos) << r.sortie;
 }
 
 }  // namespace
