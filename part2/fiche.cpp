@@ -163,8 +163,8 @@ bool saisirChoixGuichet(Lecteur& l, const Choix* actuel, Choix& ch) {
     return demanderChamp(l, LIBELLE_VILLE, Champ::unMot, actuel != nullptr ? actuel->ville : nullptr, ch.ville) &&
            demanderChamp(l, LIBELLE_DEPARTEMENT, Champ::ligne, actuel != nullptr ? actuel->departement : nullptr,
                          ch.departement) &&
-           demanderEntier(l, LIBELLE_VALEUR1, ch.valeur1, ch.valeur1) &&
-           demanderEntier(l, LIBELLE_VALEUR2, ch.valeur2, ch.valeur2);
+           demanderValeur(l, LIBELLE_VALEUR1, ch.valeur1, ch.valeur1) &&
+           demanderValeur(l, LIBELLE_VALEUR2, ch.valeur2, ch.valeur2);
 }
 
 bool menerFiche(Lecteur& l, const Poste& poste, int numero) {

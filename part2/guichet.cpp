@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "abandon.h"
 #include "descripteurs.h"
 #include "fiche.h"
 #include "messages.h"
@@ -187,11 +188,23 @@ bool entree(Lecteur& l, const Poste& p, int choix) {
 int menerGuichet(const Poste& poste) {
     Lecteur l;
     ouvrirLecteurConsole(l, stdin);
+    surveillerInterruption();
     int statut = 0;
     for (;;) {
         afficherMenu(registreDe(poste));
         int choix = 0;
-        if (!demanderEntree(l, choix) || !entree(l, poste, choix)) {
+        const bool choisi = demanderEntree(l, choix);
+        const bool suite = choisi && entree(l, poste, choix);
+        if (!suite && interruptionRecue()) {
+            if (!choisi) {
+                putchar('\n');  // Ctrl-C at the menu quits, as 0 does
+                break;
+            }
+            oublierInterruption();
+            fputs(SAISIE_ABANDONNEE, stdout);
+            continue;
+        }
+        if (!suite) {
             // The end of input, or a read that failed: what was saved stays saved.
             fputs(l.erreurES ? SAISIE_ILLISIBLE : FIN_DE_SAISIE, stdout);
             if (l.erreurES) statut = STATUT_ECHEC;

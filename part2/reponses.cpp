@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "abandon.h"
 #include "descripteurs.h"
 #include "textes_guichet.h"
 
@@ -57,17 +58,36 @@ std::string invite(const char* libelle, const char* actuel) {
 
 }  // namespace
 
+namespace {
+
+// A read that SIGINT interrupted is no failure of standard input: the
+// flags it left are cleared, so that the next read goes on as before.
+bool interrompue(Lecteur& l) {
+    if (!interruptionRecue()) return false;
+    clearerr(stdin);
+    l.erreurES = false;
+    l.erreurSysteme = 0;
+    return true;
+}
+
+}  // namespace
+
 bool demanderLigne(Lecteur& l, const char* invite, std::string& reponse) {
     fputs(invite, stdout);
     viderSortie();
     reponse.clear();
+    if (interruptionRecue()) return false;  // came while nothing was read: the form is abandoned all the same
     int c = regarder(l);
-    if (c < 0) return false;
+    if (c < 0) {
+        interrompue(l);
+        return false;
+    }
     for (; c >= 0; c = regarder(l)) {
         prendre(l);
         if (c == '\n') break;
         if (reponse.size() < LONGUEUR_GARDEE) reponse += static_cast<char>(c);
     }
+    if (interrompue(l)) return false;
     reponse = sansBlancsAutour(reponse);
     return true;
 }
@@ -138,7 +158,7 @@ bool demanderMoyenne(Lecteur& l, const char* libelle, const float* actuel, float
     }
 }
 
-bool demanderEntier(Lecteur& l, const char* libelle, int defaut, int& v) {
+bool demanderValeur(Lecteur& l, const char* libelle, int defaut, int& v) {
     const std::string question = invite(libelle, std::to_string(defaut).c_str());
     for (std::string tape;;) {
         if (!demanderLigne(l, question.c_str(), tape)) return false;

@@ -1,7 +1,8 @@
 // reponses.h - the clerk's answers on the screens: one line each, checked,
 // and asked again with the reason on one line while it is wrong. Every
 // function returns false at the end of input (Ctrl-D), which ends the
-// session; standard output is flushed before each read.
+// session, and when SIGINT came (abandon.h), which abandons the form;
+// standard output is flushed before each read.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 #include "part2.h"
 
 // Prints `invite` and reads one line, blanks around it dropped. False at
-// the end of input with nothing typed.
+// the end of input with nothing typed, and once SIGINT came.
 bool demanderLigne(Lecteur& l, const char* invite, std::string& reponse);
 
 // What a text field is, for the file: a surname or a city is stored as one
@@ -24,7 +25,7 @@ bool demanderChamp(Lecteur& l, const char* libelle, Champ sorte, const char* act
 // Enter keeps it.
 bool demanderMoyenne(Lecteur& l, const char* libelle, const float* actuel, float& v);
 // Asks for a whole number; Enter takes `defaut`, shown in brackets.
-bool demanderEntier(Lecteur& l, const char* libelle, int defaut, int& v);
+bool demanderValeur(Lecteur& l, const char* libelle, int defaut, int& v);
 // Asks `question` until the answer is o, oui, n or non, in any case.
 bool demanderOuiNon(Lecteur& l, const char* question, bool& oui);
 

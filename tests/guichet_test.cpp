@@ -3,7 +3,13 @@
 // part2.don as it holds what was typed, read back by the check pass.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "outils.h"
@@ -177,6 +183,121 @@ TEST(Guichet, ecransDepuisUneSaisie) {
         EXPECT_EQ(controle.statut, 0) << controle.sortie;
         EXPECT_EQ(controle.sortie.find("non réécrit"), std::string::npos) << controle.sortie;
     }
+}
+
+// ---------------------------------------------------------------- Ctrl-C
+
+// A session driven step by step: each step waits for the output to show
+// `attendu`, then types `tape`, or sends SIGINT and waits for `tape` to show
+// that it was taken.
+struct Etape {
+    const char* attendu;
+    bool interrompre;
+    const char* tape;
+};
+
+// SIGINT until the output shows `preuve`. A signal that lands between the
+// child's last look at it and its read is only seen by the read the next
+// one interrupts, so a quiet child gets another; a child that took the
+// first has already said so, and gets no second.
+bool interrompreJusqua(pid_t pid, int fd, std::string& sortie, size_t& depuis, const std::string& preuve) {
+    kill(pid, SIGINT);
+    for (;;) {
+        const size_t ou = sortie.find(preuve, depuis);
+        if (ou != std::string::npos) {
+            depuis = ou + preuve.size();
+            return true;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int pret = poll(&p, 1, 5000);
+        if (pret == 0) {
+            kill(pid, SIGINT);
+            continue;
+        }
+        char tampon[4096];
+        const ssize_t n = pret > 0 ? read(fd, tampon, sizeof tampon) : -1;
+        if (n <= 0) return false;
+        sortie.append(tampon, static_cast<size_t>(n));
+    }
+}
+
+struct Interactif {
+    std::string sortie;
+    int statut = -1;
+};
+
+// Reads the child's output until it holds `attendu` after `depuis`; false
+// when the output ends first (the child's alarm bounds the wait).
+bool attendreTexte(int fd, std::string& sortie, size_t& depuis, const std::string& attendu) {
+    for (;;) {
+        const size_t ou = sortie.find(attendu, depuis);
+        if (ou != std::string::npos) {
+            depuis = ou + attendu.size();
+            return true;
+        }
+        char tampon[4096];
+        const ssize_t n = read(fd, tampon, sizeof tampon);
+        if (n <= 0) return false;
+        sortie.append(tampon, static_cast<size_t>(n));
+    }
+}
+
+Interactif piloter(const std::string& dossier, const std::vector<Etape>& etapes) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        signal(SIGINT, SIG_DFL);
+        if (chdir(dossier.c_str()) != 0) _exit(120);
+        alarm(30);  // a step that never comes ends the child instead of hanging the test
+        execl(CANDIDATURES, CANDIDATURES, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    signal(SIGPIPE, SIG_IGN);
+    Interactif r;
+    size_t depuis = 0;
+    for (const Etape& e : etapes) {
+        if (!attendreTexte(out[0], r.sortie, depuis, e.attendu)) break;
+        if (e.interrompre ? !interrompreJusqua(pid, out[0], r.sortie, depuis, e.tape)
+                          : write(in[1], e.tape, strlen(e.tape)) < 0)
+            break;
+    }
+    close(in[1]);
+    size_t rien = 0;
+    attendreTexte(out[0], r.sortie, rien, std::string(1, '\0'));  // to the end of the output
+    close(out[0]);
+    r.statut = attendre(pid);
+    return r;
+}
+
+TEST(Guichet, ctrlCAbandonneLaSaisieEtQuitteAuMenu) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    const Interactif r = piloter(d.chemin, {
+        {"Votre choix : ", false, "2\n"},
+        {"Numéro du candidat [1043] : ", false, "\n"},
+        {"Nom : ", false, "Martin\n"},
+        {"Prénom : ", true, "Saisie abandonnée.\n"},
+        {"Registre part2.don : 4 candidats\n", false, ""},
+        {"Votre choix : ", false, "1\n"},
+        {"Numéro ou début du nom du candidat : ", false, "zola\n"},
+        {"Candidat 1042 : Zola Émile\n", false, "c\n"},
+        {"Nom [Zola] : ", true, "Saisie abandonnée.\n"},
+        {"Votre choix : ", true, "Votre choix : \n"},
+    });
+    EXPECT_EQ(r.statut, 0) << r.sortie;
+    EXPECT_EQ(manquant(r.sortie, {"Prénom : \nSaisie abandonnée.\n", "Nom [Zola] : \nSaisie abandonnée.\n",
+                                  "Registre part2.don : 4 candidats\n"}),
+              "")
+        << r.sortie;
+    EXPECT_EQ(r.sortie.find("Fin de la saisie"), std::string::npos) << r.sortie;
+    EXPECT_EQ(lireFichier(d / "part2.don"), REGISTRE) << "nothing abandoned may be saved";
 }
 
 // --menu-simple is the application menu, not the screens.
