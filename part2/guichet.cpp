@@ -30,7 +30,10 @@ void afficherMenu(ListeCandidat l) {
 bool demanderEntree(Lecteur& l, int& entree) {
     for (std::string tape;;) {
         if (!demanderLigne(l, VOTRE_CHOIX, tape)) return false;
-        if (tape == "q" || tape == "Q") tape = "0";
+        if (tape.size() == 1 && (tape[0] == 'q' || tape[0] == 'Q')) {
+            entree = 0;
+            return true;
+        }
         if (tape.size() == 1 && tape[0] >= '0' && tape[0] <= '4') {
             entree = tape[0] - '0';
             return true;
