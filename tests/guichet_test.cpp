@@ -28,6 +28,11 @@ const std::string REGISTRE = "4\n" + DUPOND + DUPONT + LEFEVRE + ZOLA;
 // The no-break space that a space typed in a surname or a city becomes.
 const std::string INSECABLE = "\xC2\xA0";
 
+// A register where a surname and a city hold a no-break space.
+const std::string LE_GOFF = "1050\nLe" + INSECABLE + "Goff\nYann\n11.00\t 11.00\t 11.00\t 11.00\n1\nLe" + INSECABLE +
+                            "Mans\nInformatique\n0\n0\n";
+const std::string AVEC_LE_GOFF = "5\n" + DUPOND + DUPONT + LEFEVRE + LE_GOFF + ZOLA;
+
 struct CasGuichet {
     const char* pourquoi;
     std::string entree;
@@ -58,6 +63,13 @@ const CasGuichet CAS[] = {
      {"Candidat 1020 : Lefèvre Paul\n", "Aucun choix\n", "Candidat 1020 : Lefèvre Paul\n"}},
     {"an accented letter typed finds the plain one", "1\némi\n1\nzÔ\nq\n0\n",
      {"Aucun candidat dont le nom commence par « émi »\n", "Candidat 1042 : Zola Émile\n"}},
+    {"a space typed finds the no-break space of a surname", "1\nle go\nq\n1\nLE" + INSECABLE + "G\nq\n0\n",
+     {"Candidat 1050 : Le" + INSECABLE + "Goff Yann\n", "  1. Le" + INSECABLE + "Mans, Informatique (0, 0)\n",
+      "Candidat 1050 : Le" + INSECABLE + "Goff Yann\n"},
+     AVEC_LE_GOFF, AVEC_LE_GOFF},
+    {"a course's city typed with a plain space", "4\nle mans\n\n0\n",
+     {"Candidats de la formation le mans, tous, par moyenne :\n  11,00  1050  Le" + INSECABLE + "Goff Yann\nRegistre"},
+     AVEC_LE_GOFF, AVEC_LE_GOFF},
     {"by number", "1\n1042\nq\n1\n999\n0\n",
      {"Candidat 1042 : Zola Émile\n", "Aucun candidat ne porte le numéro 999\n"}},
     {"nothing typed to search: asked again", "1\n\nzola\nq\n0\n",
