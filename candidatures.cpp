@@ -1,7 +1,8 @@
-// candidatures - the application menu on "part2.don" in the working
-// directory: loads the register, then runs the menu again and again until
-// the user quits or the input ends, saving the register after each change;
-// or, with --export, writes the register out as CSV.
+// candidatures - the clerk's screens on "part2.don" in the working
+// directory: loads the register, then runs the screens until the clerk
+// quits or the input ends, saving the register after each change; with
+// --menu-simple, the application menu again and again in their place; or,
+// with --export, writes the register out as CSV.
 #include "part2/exportation.h"
 #include "part2/part2.h"
 #include "part2/session.h"
@@ -12,6 +13,6 @@ int main(int argc, char** argv) {
     Demande demande;
     if (traiterOptions(Programme::candidatures, argc, argv, statut, &demande)) return statut;
     if (demande.travail == Travail::exportation) return exporterRegistre(demande.fichier, demande.forcer);
-    // Plain candidatures runs the menu too, until the clerk's screens come.
-    return menerSession();
+    if (demande.travail == Travail::menuSimple) return menerSession();
+    return menerSessionGuichet();
 }

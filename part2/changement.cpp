@@ -93,6 +93,43 @@ bool retirerCandidat(ListeCandidat& l, const Changement& c) {
     return true;
 }
 
+bool inscrireCandidat(ListeCandidat& l, const Changement& c) {
+    if (recherchenum(l, c.candidat.numero) != nullptr) return false;
+    Candidat nouveau = c.candidat;
+    nouveau.choix = nullptr;
+    nouveau.nbChoix = 0;
+    l = Insert(l, nouveau);
+    return true;
+}
+
+// A new surname may move the candidate in surname order: its node goes and
+// a new one takes the record with the same choice nodes, in one pass each.
+bool corrigerCandidat(ListeCandidat& l, const Changement& c) {
+    MaillonCandidat* m = candidatVise(l, c.candidat);
+    if (m == nullptr) return false;
+    Candidat corrige = m->cand;
+    memcpy(corrige.nom, c.corrige.nom, TAILLE_TEXTE);
+    memcpy(corrige.prenom, c.corrige.prenom, TAILLE_TEXTE);
+    corrige.moyMaths = c.corrige.moyMaths;
+    corrige.moyFrancais = c.corrige.moyFrancais;
+    corrige.moyAnglais = c.corrige.moyAnglais;
+    corrige.moySpecialite = c.corrige.moySpecialite;
+    m->cand.choix = nullptr;  // kept by the new node
+    l = SupprimerCandidat(l, m);
+    l = Insert(l, corrige);
+    return true;
+}
+
+// The clerk confirmed the removal with the count of choices shown: choices
+// added since by another program go with it, as the clerk asked for the
+// candidate to leave the register.
+bool radierCandidat(ListeCandidat& l, const Changement& c) {
+    MaillonCandidat* m = candidatVise(l, c.candidat);
+    if (m == nullptr) return false;
+    l = SupprimerCandidat(l, m);
+    return true;
+}
+
 }  // namespace
 
 MaillonCandidat* candidatVise(ListeCandidat l, const Candidat& vu) {
@@ -109,13 +146,16 @@ bool appliquerChangement(ListeCandidat& l, const Changement& c) {
     case SorteChangement::suppressionChoix: return supprimerChoix(l, c);
     case SorteChangement::creationCandidat: return creerCandidat(l, c);
     case SorteChangement::retraitCandidat: return retirerCandidat(l, c);
+    case SorteChangement::inscriptionCandidat: return inscrireCandidat(l, c);
+    case SorteChangement::correctionCandidat: return corrigerCandidat(l, c);
+    case SorteChangement::radiationCandidat: return radierCandidat(l, c);
     }
     return false;
 }
 
 void decrireRefus(ListeCandidat l, const Changement& c, char (&texte)[TAILLE_REFUS]) {
     const Candidat& vu = c.candidat;
-    if (c.sorte == SorteChangement::creationCandidat) {
+    if (c.sorte == SorteChangement::creationCandidat || c.sorte == SorteChangement::inscriptionCandidat) {
         const MaillonCandidat* autre = recherchenum(l, vu.numero);
         if (autre != nullptr) {
             snprintf(texte, sizeof texte, REFUS_NUMERO_PRIS, vu.numero, autre->cand.nom, autre->cand.prenom);
@@ -127,6 +167,9 @@ void decrireRefus(ListeCandidat l, const Changement& c, char (&texte)[TAILLE_REF
         snprintf(texte, sizeof texte, REFUS_CANDIDAT_ABSENT, vu.numero);
     } else if (c.sorte == SorteChangement::retraitCandidat) {
         snprintf(texte, sizeof texte, REFUS_CANDIDAT_AVEC_CHOIX, vu.numero);
+    } else if (c.sorte == SorteChangement::inscriptionCandidat || c.sorte == SorteChangement::correctionCandidat ||
+               c.sorte == SorteChangement::radiationCandidat) {
+        snprintf(texte, sizeof texte, REFUS_CANDIDAT_ABSENT, vu.numero);
     } else {
         snprintf(texte, sizeof texte, REFUS_CHOIX_ABSENT, c.ancien.ville, c.ancien.departement, vu.numero);
     }

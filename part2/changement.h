@@ -14,7 +14,11 @@ enum class SorteChangement {
     remplacementChoix,  // `nouveau` in the place of the choice `ancien`
     suppressionChoix,   // the choice `ancien` taken out of the candidate's list
     creationCandidat,   // `candidat`, new, with the one choice `nouveau`
-    retraitCandidat,    // the candidate taken out of the register, with its choices
+    retraitCandidat,    // the candidate, left without choices, taken out of the register
+    // The clerk's screens (guichet.h):
+    inscriptionCandidat,  // `candidat`, new, with no choice
+    correctionCandidat,   // the candidate's surname, first name and averages those of `corrige`
+    radiationCandidat,    // the candidate taken out with whatever choices it has
 };
 
 // Owns no node: `candidat.choix` is always nullptr.
@@ -30,6 +34,8 @@ struct Changement {
     int rang = 0;
     // Addition, replacement, creation: the choice typed.
     Choix nouveau{};
+    // Correction: the record typed; its number and choices are not looked at.
+    Candidat corrige{};
 };
 
 // Applies `c` to `l`: true when it did, false when its candidate is no

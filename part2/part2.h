@@ -203,8 +203,8 @@ enum class Programme { tpart2, candidatures };
 // What the command line asked a program for, when it is to run on.
 enum class Travail {
     controle,      // tpart2: the check pass
-    session,       // candidatures without options: the clerk's session
-    menuSimple,    // candidatures --menu-simple: the application menu as it always was
+    session,       // candidatures without options: the clerk's session, on the clerk's screens (guichet.h)
+    menuSimple,    // candidatures --menu-simple: the session on the application menu as it always was
     exportation,   // candidatures --export FICHIER [--force]: the register as CSV
 };
 

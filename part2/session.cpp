@@ -10,6 +10,7 @@
 
 #include "changement.h"
 #include "fichier.h"
+#include "guichet.h"
 #include "menu.h"
 #include "part2.h"
 #include "textes.h"
@@ -228,39 +229,78 @@ void aLaLigne(Tour& t) {
 // again on the file as it is then.
 constexpr int ESSAIS_DE_SAUVEGARDE = 3;
 
-// The changes of the turn, saved under the lock. When part2.don changed
-// since the session read it, it is read again and the changes made on it;
-// when they no longer apply, or it cannot be read, nothing is saved, the
-// line says why and the session goes on. Ends the process with -1 when the
-// lock is still held by another program after the wait, or the save fails.
-void enregistrer(Session& s, Tour& t) {
-    s.enAttente.insert(s.enAttente.end(), t.changements, t.changements + t.nombre);
+// How a save with its reread went.
+struct Enregistrement {
+    bool enregistre = false;  // the changes are in part2.don
+    bool relu = false;        // part2.don was read again first, or the save started again
+};
+
+// `n` changes, already applied to the session's register, saved under the
+// lock. When part2.don changed since the session read it, it is read again
+// and the changes made on it; when they no longer apply, or it cannot be
+// read, nothing is saved, the line says why and the session goes on. A
+// line left open by the caller's output (`*ligneOuverte`) is ended before
+// such a line. Ends the process with -1 when the lock is still held by
+// another program after the wait, or the save fails. The old menu and the
+// clerk's screens both save through here, so that they behave alike.
+Enregistrement enregistrerAvecRelecture(Session& s, const Changement* changements, int n, bool& ligneOuverte) {
+    s.enAttente.insert(s.enAttente.end(), changements, changements + n);
     for (int essai = 0;; ++essai) {
         if (!prendreRegistre(s.registre, annoncerAttente)) terminer(Situation::occupe);
         const bool relu = !registreInchange(s.registre);
         if (relu) {
-            aLaLigne(t);
+            if (ligneOuverte) putchar('\n');
+            ligneOuverte = false;
             if (!relireEtRefaire(s)) {
                 rendreRegistre(s.registre);
-                t.listingDu = false;
-                return;
+                return {};
             }
         }
         const Situation fin = sauverLeRegistre(s);
         rendreRegistre(s.registre);
         if (fin == Situation::aucune) {
             s.enAttente.clear();
-            listerApresSauvegarde(s, t);
-            if (relu || essai > 0 || s.refaitSurRelu) {
-                aLaLigne(t);
-                afficher(RELU_ET_ENREGISTRE);
-            }
+            // Changes made again on a file read earlier, while it could not
+            // be read, count as a reread too: the clerk is told they are in.
+            const bool relus = relu || essai > 0 || s.refaitSurRelu;
             s.refaitSurRelu = false;
-            return;
+            return {.enregistre = true, .relu = relus};
         }
         if (fin != Situation::modifie || essai + 1 == ESSAIS_DE_SAUVEGARDE)
             terminer(fin == Situation::modifie ? Situation::modifieSaisie : fin);
     }
+}
+
+// The changes of the turn, saved; the listing that ends them once they are.
+void enregistrer(Session& s, Tour& t) {
+    const Enregistrement e = enregistrerAvecRelecture(s, t.changements, t.nombre, t.ligneOuverte);
+    if (!e.enregistre) {
+        t.listingDu = false;
+        return;
+    }
+    listerApresSauvegarde(s, t);
+    if (e.relu) {
+        aLaLigne(t);
+        afficher(RELU_ET_ENREGISTRE);
+    }
+}
+
+// The clerk's screens: a change applied to the register as it now is, then
+// saved. False, after the line that says why, when it no longer applies or
+// could not be saved.
+bool enregistrerPourLeGuichet(void* contexte, const Changement& c) {
+    Session& s = *static_cast<Session*>(contexte);
+    registreActuel(&s);
+    if (!appliquerChangement(s.liste, c)) {
+        char raison[TAILLE_REFUS];
+        decrireRefus(s.liste, c, raison);
+        printf(CHANGEMENT_IMPOSSIBLE, raison);
+        return false;
+    }
+    bool ligneOuverte = false;
+    const Enregistrement e = enregistrerAvecRelecture(s, &c, 1, ligneOuverte);
+    if (e.enregistre && e.relu) afficher(RELU_ET_ENREGISTRE);
+    return e.enregistre;
 }
 
 // One turn, saved at once when it changed the register. False when the
@@ -292,6 +332,15 @@ bool ouvrirSession(Session& s) {
     return lu;
 }
 
+// The session's status. Changes typed while part2.don could not be read
+// faithfully were never saved: the end of the session must not say all
+// went well.
+int finDeSession(const Session& s, int statut) {
+    if (s.enAttente.empty()) return statut;
+    printf(NON_ENREGISTREES, s.enAttente.size());
+    return STATUT_ECHEC;
+}
+
 }  // namespace
 
 void test(ListeCandidat& l, bool* modifie, SuiteDialogue* suite) {
@@ -305,6 +354,15 @@ void test(ListeCandidat& l, bool* modifie, SuiteDialogue* suite) {
     }
 }
 
+int menerSessionGuichet() {
+    Session s;
+    if (!ouvrirSession(s)) return STATUT_ECHEC;
+    if (const char* obstacle = obstacleAuxChangements(&s)) printf("%s\n", obstacle);
+    const Poste poste{registreActuel, obstacleAuxChangements, enregistrerPourLeGuichet, &s};
+    const int statut = menerGuichet(poste);
+    return finDeSession(s, statut);
+}
+
 int menerSession() {
     Session s;
     if (!ouvrirSession(s)) return STATUT_ECHEC;
@@ -313,11 +371,5 @@ int menerSession() {
     puts(COMMENT_QUITTER);
     while (dialoguerEtEnregistrer(s)) {
     }
-    // Changes typed while part2.don could not be read faithfully, never
-    // saved: the end of the session must not say all went well.
-    if (!s.enAttente.empty()) {
-        printf(NON_ENREGISTREES, s.enAttente.size());
-        return STATUT_ECHEC;
-    }
-    return s.statut;
+    return finDeSession(s, s.statut);
 }

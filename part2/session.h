@@ -16,3 +16,7 @@
 // Ends the process with -1, the old file kept, when a save fails or
 // another program changed part2.don since it was loaded or last saved.
 int menerSession();
+
+// The same session run through the clerk's screens (guichet.h) in the
+// place of the application menu: the same loading, rereading and saving.
+int menerSessionGuichet();

@@ -28,6 +28,8 @@ inline constexpr char RELU_ET_ENREGISTRE[] =
     "part2.don a été modifié par un autre programme : registre relu, modification enregistrée\n";
 inline constexpr char RELU_NON_ENREGISTRE[] =
     "part2.don a été modifié par un autre programme : %s, modification non enregistrée\n";
+// The clerk's screens: a change that no longer applies to the register as it now is.
+inline constexpr char CHANGEMENT_IMPOSSIBLE[] = "Modification impossible : %s, rien n'est enregistré\n";
 // Why a change no longer applies: the candidate's number, and for a
 // choice its city and department first; for a number taken, who has it.
 inline constexpr char REFUS_CANDIDAT_ABSENT[] = "le candidat %d n'est plus au registre";

@@ -110,6 +110,11 @@ Changement suppression(const Inscrit& i, const Choix& ancien, int rang) {
 Changement creation(const Inscrit& i, const Choix& premier) {
     return {.sorte = SorteChangement::creationCandidat, .candidat = fiche(i), .nouveau = premier};
 }
+Changement inscription(const Inscrit& i) { return {.sorte = SorteChangement::inscriptionCandidat, .candidat = fiche(i)}; }
+Changement correction(const Inscrit& i, const Inscrit& corrige) {
+    return {.sorte = SorteChangement::correctionCandidat, .candidat = vu(i), .corrige = fiche(corrige)};
+}
+Changement radiation(const Inscrit& i) { return {.sorte = SorteChangement::radiationCandidat, .candidat = vu(i)}; }
 Changement retrait(const Inscrit& i) { return {.sorte = SorteChangement::retraitCandidat, .candidat = vu(i)}; }
 
 struct CasChangement {
@@ -194,6 +199,23 @@ const CasChangement CAS[] = {
     {"deletion: no choice left", {avecChoix(JEAN, {})}, suppression(JEAN, LILLE, 0), false, "1007 Dupont 0[]"},
     {"creation: number taken", VU, creation({1042, "Martin", "Luc", 10, {}}, NICE), false, TEL_QUEL},
     {"creation: number taken by a namesake", VU, creation({1010, "Dupont", "Luc", 10, {}}, NICE), false, TEL_QUEL},
+
+    // The clerk's screens.
+    {"a candidate registered without choices", VU, inscription({1500, "Martin", "Luc", 10, {}}), true,
+     "1007 Dupont 2[Chimie Informatique]; 1010 Dupont 1[Droit]; 1500 Martin 0[]; 1042 Zola 0[]"},
+    {"registration: number taken", VU, inscription({1042, "Martin", "Luc", 10, {}}), false, TEL_QUEL},
+    {"a correction keeps the number and the choices", VU, correction(ANNE, {0, "Dupond", "Anne", 9.5f, {}}), true,
+     "1010 Dupond 1[Droit]; 1007 Dupont 2[Chimie Informatique]; 1042 Zola 0[]"},
+    {"a corrected surname moves the candidate in surname order", VU,
+     correction(JEAN, {0, "Zz", "Jean", 15.25f, {}}), true,
+     "1010 Dupont 1[Droit]; 1042 Zola 0[]; 1007 Zz 2[Chimie Informatique]"},
+    {"correction: candidate removed", {ANNE, ZOLA}, correction(JEAN, {0, "Zz", "Jean", 1, {}}), false,
+     "1010 Dupont 1[Droit]; 1042 Zola 0[]"},
+    {"a candidate removed with its choices", VU, radiation(JEAN), true, "1010 Dupont 1[Droit]; 1042 Zola 0[]"},
+    {"a candidate without choices removed the same way", VU, radiation(ZOLA), true,
+     "1007 Dupont 2[Chimie Informatique]; 1010 Dupont 1[Droit]"},
+    {"removal with choices: the record changed", {avecMaths(JEAN, 15.5f)}, radiation(JEAN), false,
+     "1007 Dupont 2[Chimie Informatique]"},
 };
 
 TEST(Changement, appliquerChangement) {

@@ -73,7 +73,7 @@ Enfant lancerEnFond(const char* programme, const std::string& dossier) {
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         if (chdir(dossier.c_str()) != 0) _exit(120);
         alarm(DELAI_ENFANT);
-        execl(programme, programme, static_cast<char*>(nullptr));
+        executer(programme);
         _exit(127);
     }
     close(in[0]);

@@ -89,7 +89,7 @@ Issue lancerAvec(const Cas& c, const std::string& dossier, const std::function<i
         if (chdir(dossier.c_str()) != 0) _exit(120);
         alarm(60);
         if (suivre && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(118);
-        execl(c.programme, c.programme, static_cast<char*>(nullptr));
+        executer(c.programme);
         _exit(127);
     }
     close(out[1]);

@@ -172,6 +172,25 @@ int utilisateurOrdinaire() {
     return p != nullptr && p->pw_uid != 0 ? static_cast<int>(p->pw_uid) : -1;
 }
 
+std::vector<std::string> argumentsDeDepart(const std::string& programme, const std::vector<std::string>& arguments) {
+    const size_t barre = programme.rfind('/');
+    const std::string nom = barre == std::string::npos ? programme : programme.substr(barre + 1);
+    bool option = false;
+    for (const std::string& a : arguments) option = option || (a.size() > 1 && a[0] == '-');
+    std::vector<std::string> tous;
+    if (nom == "candidatures" && !option) tous.push_back("--menu-simple");
+    tous.insert(tous.end(), arguments.begin(), arguments.end());
+    return tous;
+}
+
+void executer(const char* programme) {
+    const std::vector<std::string> arguments = argumentsDeDepart(programme, {});
+    std::vector<char*> argv{const_cast<char*>(programme)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(programme, argv.data());
+}
+
 Resultat lancer(const Lancement& l) {
     static CopiesAccessibles copies;
     const std::string programme = l.utilisateur >= 0 ? copies.copie(l.programme) : l.programme;
@@ -220,8 +239,9 @@ Resultat lancer(const Lancement& l) {
         for (const std::string& e : l.environnement) putenv(const_cast<char*>(e.c_str()));
         // The alarm outlives exec, so a child that hangs is ended without the parent keeping time.
         if (l.delaiSecondes > 0) alarm(l.delaiSecondes);
+        const std::vector<std::string> arguments = argumentsDeDepart(l.programme, l.arguments);
         std::vector<char*> argv{const_cast<char*>(programme.c_str())};
-        for (const std::string& a : l.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(programme.c_str(), argv.data());
         _exit(127);
@@ -245,7 +265,7 @@ pid_t demarrer(const std::string& programme, const std::string& dossier) {
         dup2(nul, 1);
         dup2(nul, 2);
         if (chdir(dossier.c_str()) != 0) _exit(120);
-        execl(programme.c_str(), programme.c_str(), static_cast<char*>(nullptr));
+        executer(programme.c_str());
         _exit(127);
     }
     return pid;

@@ -66,6 +66,16 @@ struct Resultat {
     int statut = -1;     // exit status, or 128 + signal (128 + SIGALRM: out of time)
 };
 
+// The arguments a test starts `programme` with, `arguments` after them:
+// candidatures without options opens the clerk's screens, so a run with no
+// option is given --menu-simple, the application menu that the tests
+// written for it expect. Options (an argument starting with "-", a lone
+// "-" aside) are left as they are: they decide themselves.
+std::vector<std::string> argumentsDeDepart(const std::string& programme, const std::vector<std::string>& arguments);
+// execv of `programme` with argumentsDeDepart and no other argument, for a
+// child that starts it itself; returns only when exec fails.
+void executer(const char* programme);
+
 // Runs a child, every output read, until it ends. A child that drops to
 // another user runs a copy of the program in a directory of its own that
 // any user can reach: the build tree may lie under a private directory.

@@ -301,7 +301,7 @@ TEST(Terminal, uneSessionCreeModifieEtRetire) {
     // A shell in the pane reports the status: tmux itself may be slow to
     // collect a process that has ended.
     t.commande("new-session -d -s menu -x 80 -y 40 -c '" + d.chemin + "' '" CANDIDATURES
-               "; s=$?; echo; echo statut $s'");
+               " --menu-simple; s=$?; echo; echo statut $s'");
 
     const struct {
         const char* question;  // what the answer waits for: shown once more each time it is asked

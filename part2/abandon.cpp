@@ -1,0 +1,26 @@
+// abandon.cpp - SIGINT as the clerk's way out of a form.
+#include "abandon.h"
+
+#include <csignal>
+
+namespace {
+
+volatile sig_atomic_t recue = 0;
+
+void marquer(int) { recue = 1; }
+
+}  // namespace
+
+void surveillerInterruption() {
+    struct sigaction avant {};
+    if (sigaction(SIGINT, nullptr, &avant) != 0 || avant.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = marquer;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: the blocked read returns, and the form with it
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool interruptionRecue() { return recue != 0; }
+
+void oublierInterruption() { recue = 0; }

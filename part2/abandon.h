@@ -1,0 +1,12 @@
+// abandon.h - Ctrl-C at the clerk's screens: the form being typed is
+// abandoned and the main menu comes back, instead of the program ending
+// with the answers typed so far lost without a word.
+#pragma once
+
+// From now on SIGINT marks the interruption instead of ending the process,
+// and interrupts the read under way. Left alone when SIGINT is ignored (a
+// program started in the background): whoever started it wants it so.
+void surveillerInterruption();
+// Whether SIGINT came since the last call of oublierInterruption.
+bool interruptionRecue();
+void oublierInterruption();

@@ -1,0 +1,221 @@
+// guichet.cpp - the clerk's main menu, the search and the new candidate.
+#include "guichet.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "abandon.h"
+#include "descripteurs.h"
+#include "fiche.h"
+#include "messages.h"
+#include "pliage.h"
+#include "reponses.h"
+#include "tableau.h"
+#include "textes_guichet.h"
+
+namespace {
+
+ListeCandidat registreDe(const Poste& p) { return p.registre(p.contexte); }
+
+void afficherMenu(ListeCandidat l) {
+    int n = 0;
+    for (; l != nullptr; l = l->suiv) ++n;
+    printf(EN_TETE, n, n > 1 ? "s" : "");
+    fputs(MENU_GUICHET, stdout);
+}
+
+// The menu's entry typed: 0 to 4; q stands for 0.
+bool demanderEntree(Lecteur& l, int& entree) {
+    for (std::string tape;;) {
+        if (!demanderLigne(l, VOTRE_CHOIX, tape)) return false;
+        if (tape.size() == 1 && (tape[0] == 'q' || tape[0] == 'Q')) {
+            entree = 0;
+            return true;
+        }
+        if (tape.size() == 1 && tape[0] >= '0' && tape[0] <= '4') {
+            entree = tape[0] - '0';
+            return true;
+        }
+        fputs(CHOIX_MENU_INCONNU, stdout);
+    }
+}
+
+// The numbers of the candidates whose surname begins with `debut` as the
+// clerk typed it, in register order: one pass over the register.
+std::vector<int> parNom(ListeCandidat l, const std::string& debut) {
+    const std::string cherche = plier(debut.c_str());
+    std::vector<int> trouves;
+    for (; l != nullptr; l = l->suiv)
+        if (commencePar(plier(l->cand.nom), cherche)) trouves.push_back(l->cand.numero);
+    return trouves;
+}
+
+// Among several found, the one the clerk picks by number; 0 returned in
+// `numero` when the clerk goes back to the menu.
+bool choisirParmi(Lecteur& l, const Poste& p, const std::vector<int>& numeros, bool& choisi, int& numero) {
+    printf(TROUVES, static_cast<int>(numeros.size()));
+    ListeCandidat r = registreDe(p);
+    for (int n : numeros)
+        if (const MaillonCandidat* m = recherchenum(r, n))
+            printf(LIGNE_TROUVE, n, m->cand.nom, m->cand.prenom, m->cand.nbChoix);
+    for (std::string tape;;) {
+        choisi = false;
+        if (!demanderLigne(l, QUESTION_LEQUEL, tape)) return false;
+        if (tape.empty()) return true;
+        if (lireNumeroTape(tape, numero))
+            for (int n : numeros)
+                if (n == numero) return choisi = true;
+        fputs(PAS_DANS_LA_LISTE, stdout);
+    }
+}
+
+bool rechercher(Lecteur& l, const Poste& p) {
+    std::string tape;
+    do {
+        if (!demanderLigne(l, QUESTION_RECHERCHE, tape)) return false;
+        if (tape.empty()) fputs(REPONSE_OBLIGATOIRE, stdout);
+    } while (tape.empty());
+    int numero = 0;
+    if (lireNumeroTape(tape, numero)) {
+        if (recherchenum(registreDe(p), numero) != nullptr) return menerFiche(l, p, numero);
+        printf(AUCUN_NUMERO, tape.c_str());
+        return true;
+    }
+    const std::vector<int> trouves = parNom(registreDe(p), tape);
+    if (trouves.empty()) {
+        printf(AUCUN_NOM, tape.c_str());
+        return true;
+    }
+    if (trouves.size() == 1) return menerFiche(l, p, trouves[0]);
+    bool choisi = false;
+    if (!choisirParmi(l, p, trouves, choisi, numero)) return false;
+    return !choisi || menerFiche(l, p, numero);
+}
+
+// The first free number above the largest; 0 when there is none.
+int numeroLibre(ListeCandidat l) {
+    long long plusGrand = 0;
+    for (; l != nullptr; l = l->suiv)
+        if (l->cand.numero > plusGrand) plusGrand = l->cand.numero;
+    return plusGrand < 2147483647LL ? static_cast<int>(plusGrand + 1) : 0;
+}
+
+bool demanderNouveauNumero(Lecteur& l, const Poste& p, int& numero) {
+    for (std::string tape;;) {
+        const int libre = numeroLibre(registreDe(p));
+        char question[96];
+        if (libre > 0) snprintf(question, sizeof question, QUESTION_NOUVEAU_NUMERO, libre);
+        else snprintf(question, sizeof question, "%s", QUESTION_NOUVEAU_NUMERO_SANS);
+        if (!demanderLigne(l, question, tape)) return false;
+        if (tape.empty() && libre > 0) numero = libre;
+        else if (!lireNumeroTape(tape, numero)) {
+            fputs(NUMERO_REFUSE, stdout);
+            continue;
+        }
+        const MaillonCandidat* autre = recherchenum(registreDe(p), numero);
+        if (autre == nullptr) return true;
+        printf(NUMERO_DEJA_PRIS, numero, autre->cand.nom, autre->cand.prenom);
+    }
+}
+
+// The candidates who bear `nom` already, case and accents aside; whether
+// the clerk creates another one all the same.
+bool accepterHomonymes(Lecteur& l, const Poste& p, const char* nom, bool& creer) {
+    creer = true;
+    const std::string plie = plier(nom);
+    bool vu = false;
+    for (ListeCandidat r = registreDe(p); r != nullptr; r = r->suiv) {
+        if (plier(r->cand.nom) != plie) continue;
+        if (!vu) fputs(HOMONYMES_AU_REGISTRE, stdout);
+        vu = true;
+        printf(LIGNE_TROUVE, r->cand.numero, r->cand.nom, r->cand.prenom, r->cand.nbChoix);
+    }
+    return !vu || demanderOuiNon(l, CREER_QUAND_MEME, creer);
+}
+
+bool nouveauCandidat(Lecteur& l, const Poste& p) {
+    if (const char* obstacle = p.obstacle(p.contexte)) {
+        printf("%s\n", obstacle);
+        return true;
+    }
+    Candidat c{};
+    bool creer = true;
+    if (!demanderNouveauNumero(l, p, c.numero) || !demanderChamp(l, LIBELLE_NOM, Champ::unMot, nullptr, c.nom) ||
+        !accepterHomonymes(l, p, c.nom, creer))
+        return false;
+    if (!creer) {
+        fputs(RIEN_CREE, stdout);
+        return true;
+    }
+    bool avecChoix = false;
+    Changement ch{.sorte = SorteChangement::inscriptionCandidat};
+    if (!demanderChamp(l, LIBELLE_PRENOM, Champ::ligne, nullptr, c.prenom) ||
+        !demanderMoyenne(l, LIBELLE_MATHS, nullptr, c.moyMaths) ||
+        !demanderMoyenne(l, LIBELLE_FRANCAIS, nullptr, c.moyFrancais) ||
+        !demanderMoyenne(l, LIBELLE_ANGLAIS, nullptr, c.moyAnglais) ||
+        !demanderMoyenne(l, LIBELLE_SPECIALITE, nullptr, c.moySpecialite) ||
+        !demanderOuiNon(l, AJOUTER_CHOIX_MAINTENANT, avecChoix) ||
+        (avecChoix && !saisirChoixGuichet(l, nullptr, ch.nouveau)))
+        return false;
+    if (avecChoix) ch.sorte = SorteChangement::creationCandidat;
+    ch.candidat = c;
+    if (!p.enregistrer(p.contexte, ch)) return true;
+    printf(ENREGISTRE_CREATION, c.numero, c.nom, c.prenom);
+    return menerFiche(l, p, c.numero);
+}
+
+bool formation(Lecteur& l, const Poste& p) {
+    std::string ville, departement;
+    if (!demanderLigne(l, QUESTION_FORMATION_VILLE, ville) ||
+        !demanderLigne(l, QUESTION_FORMATION_DEPARTEMENT, departement))
+        return false;
+    afficherFormation(registreDe(p), ville.c_str(), departement.c_str());
+    return true;
+}
+
+// One entry of the menu; false when the input ended.
+bool entree(Lecteur& l, const Poste& p, int choix) {
+    switch (choix) {
+    case 1: return rechercher(l, p);
+    case 2: return nouveauCandidat(l, p);
+    case 3: afficherTableau(registreDe(p)); return true;
+    case 4: return formation(l, p);
+    }
+    return true;
+}
+
+}  // namespace
+
+int menerGuichet(const Poste& poste) {
+    Lecteur l;
+    ouvrirLecteurConsole(l, stdin);
+    surveillerInterruption();
+    int statut = 0;
+    for (;;) {
+        afficherMenu(registreDe(poste));
+        int choix = 0;
+        const bool choisi = demanderEntree(l, choix);
+        const bool suite = choisi && entree(l, poste, choix);
+        if (!suite && interruptionRecue()) {
+            if (!choisi) {
+                putchar('\n');  // Ctrl-C at the menu quits, as 0 does
+                break;
+            }
+            oublierInterruption();
+            fputs(SAISIE_ABANDONNEE, stdout);
+            continue;
+        }
+        if (!suite) {
+            // The end of input, or a read that failed: what was saved stays saved.
+            fputs(l.erreurES ? SAISIE_ILLISIBLE : FIN_DE_SAISIE, stdout);
+            if (l.erreurES) statut = STATUT_ECHEC;
+            break;
+        }
+        if (choix == 0) break;
+    }
+    fermerLecteur(l);
+    viderSortie();
+    return statut;
+}

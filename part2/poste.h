@@ -1,0 +1,18 @@
+// poste.h - what the clerk's screens need of the session that runs them:
+// the register brought up to date, whether it may be changed, and the save
+// of a change through the session's own reread-and-reapply path.
+#pragma once
+
+#include "changement.h"
+
+struct Poste {
+    // The register, read again first when another program changed part2.don;
+    // what was found in a register asked for before may be gone.
+    ListeCandidat (*registre)(void* contexte);
+    // Why no change can be saved now, a whole line; nullptr when one can.
+    const char* (*obstacle)(void* contexte);
+    // Applies `c` to the register as it now is and saves it. True once the
+    // save succeeded; false after the line that says why it did not.
+    bool (*enregistrer)(void* contexte, const Changement& c);
+    void* contexte;
+};

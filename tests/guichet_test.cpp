@@ -1,0 +1,330 @@
+// The clerk's screens end to end: plain candidatures run in a scratch
+// directory from scripted standard input; what it says, in order, then
+// part2.don as it holds what was typed, read back by the check pass.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "outils.h"
+
+namespace {
+
+// As the writer lays them out: surname order, each list in department order.
+const std::string DUPOND = "1010\nDupond\nAnne\n9.50\t 10.00\t 11.00\t 12.00\n1\nParis\nDroit\n0\n0\n";
+const std::string DUPONT_FICHE = "1007\nDupont\nJean Marc\n15.25\t 11.50\t 13.00\t 16.75\n";
+const std::string LILLE = "Lille\nChimie\n0\n0\n";
+const std::string LYON = "Lyon\nInformatique\n3\n4\n";
+const std::string DUPONT = DUPONT_FICHE + "2\n" + LILLE + LYON;
+const std::string LEFEVRE = "1020\nLefèvre\nPaul\n14.00\t 14.00\t 14.00\t 14.00\n0\n";
+const std::string ZOLA = "1042\nZola\nÉmile\n12.50\t 14.00\t 9.75\t 15.00\n0\n";
+const std::string REGISTRE = "4\n" + DUPOND + DUPONT + LEFEVRE + ZOLA;
+// The no-break space that a space typed in a surname or a city becomes.
+const std::string INSECABLE = "\xC2\xA0";
+
+// A register where a surname and a city hold a no-break space.
+const std::string LE_GOFF = "1050\nLe" + INSECABLE + "Goff\nYann\n11.00\t 11.00\t 11.00\t 11.00\n1\nLe" + INSECABLE +
+                            "Mans\nInformatique\n0\n0\n";
+const std::string AVEC_LE_GOFF = "5\n" + DUPOND + DUPONT + LEFEVRE + LE_GOFF + ZOLA;
+
+struct CasGuichet {
+    const char* pourquoi;
+    std::string entree;
+    std::vector<std::string> attendus;  // in the output, in this order
+    std::string apres = REGISTRE;       // part2.don afterwards
+    std::string avant = REGISTRE;
+};
+
+const CasGuichet CAS[] = {
+    {"the main menu, each entry on its line, and quit with q", "q\n",
+     {"Registre part2.don : 4 candidats\n1 Rechercher un candidat\n2 Nouveau candidat\n3 Afficher le registre\n"
+      "4 Candidats d'une formation (ville, département)\n0 Quitter\nVotre choix : "}},
+    {"one candidate counted without a plural", "0\n", {"Registre part2.don : 1 candidat\n"}, "1\n" + ZOLA,
+     "1\n" + ZOLA},
+    {"a prefix finds namesakes, listed; the clerk picks one", "1\ndup\n1007\nq\n0\n",
+     {"2 candidats trouvés :\n  1010  Dupond Anne, 1 choix\n  1007  Dupont Jean Marc, 2 choix\n",
+      "Numéro du candidat voulu (Entrée pour revenir au menu) : ",
+      "Candidat 1007 : Dupont Jean Marc\n"
+      "Moyennes : maths 15,25, français 11,50, anglais 13,00, spécialité 16,75\n"
+      "Choix :\n  1. Lille, Chimie (0, 0)\n  2. Lyon, Informatique (3, 4)\n"
+      "a ajouter un choix\nm modifier un choix\ns supprimer un choix\nc corriger le candidat\n"
+      "r retirer le candidat\nq retour au menu\nVotre choix : ",
+      "Registre part2.don"}},
+    {"a number not in the list of namesakes, then back to the menu", "1\nDUP\n1042\n\n0\n",
+     {"2 candidats trouvés", "Ce numéro n'est pas dans la liste : tapez l'un des numéros ci-dessus\n",
+      "Numéro du candidat voulu"}},
+    {"accents and case aside", "1\nLEFEVRE\nq\n1\nlefè\nq\n0\n",
+     {"Candidat 1020 : Lefèvre Paul\n", "Aucun choix\n", "Candidat 1020 : Lefèvre Paul\n"}},
+    {"an accented letter typed finds the plain one", "1\némi\n1\nzÔ\nq\n0\n",
+     {"Aucun candidat dont le nom commence par « émi »\n", "Candidat 1042 : Zola Émile\n"}},
+    {"a space typed finds the no-break space of a surname", "1\nle go\nq\n1\nLE" + INSECABLE + "G\nq\n0\n",
+     {"Candidat 1050 : Le" + INSECABLE + "Goff Yann\n", "  1. Le" + INSECABLE + "Mans, Informatique (0, 0)\n",
+      "Candidat 1050 : Le" + INSECABLE + "Goff Yann\n"},
+     AVEC_LE_GOFF, AVEC_LE_GOFF},
+    {"a course's city typed with a plain space", "4\nle mans\n\n0\n",
+     {"Candidats de la formation le mans, tous, par moyenne :\n  11,00  1050  Le" + INSECABLE + "Goff Yann\nRegistre"},
+     AVEC_LE_GOFF, AVEC_LE_GOFF},
+    {"by number", "1\n1042\nq\n1\n999\n0\n",
+     {"Candidat 1042 : Zola Émile\n", "Aucun candidat ne porte le numéro 999\n"}},
+    {"nothing typed to search: asked again", "1\n\nzola\nq\n0\n",
+     {"Réponse obligatoire", "Numéro ou début du nom du candidat : ", "Candidat 1042"}},
+    {"a space in a surname and a city is the no-break space; the default number", 
+     "2\n\nLe  Goff\nMarie Anne\n12,5\n14\n9.5\n16\no\nLe Mans\nInformatique\n\n3\nq\n0\n",
+     {"Numéro du candidat [1043] : ", "Nom : ", "Prénom : ", "Moyenne de maths : ",
+      "Ajouter un choix maintenant ? (o/n) : ", "Ville : ", "Département d'études : ", "Première valeur [0] : ",
+      "Seconde valeur [0] : ", "Enregistré : candidat 1043 Le" + INSECABLE + "Goff Marie Anne créé\n",
+      "Candidat 1043 : Le" + INSECABLE + "Goff Marie Anne\n", "  1. Le" + INSECABLE + "Mans, Informatique (0, 3)\n",
+      "Registre part2.don : 5 candidats"},
+     "5\n" + DUPOND + DUPONT + LEFEVRE + "1043\nLe" + INSECABLE + "Goff\nMarie Anne\n12.50\t 14.00\t 9.50\t 16.00\n1\nLe" +
+         INSECABLE + "Mans\nInformatique\n0\n3\n" + ZOLA},
+    {"a number taken refused with who has it; a namesake created all the same",
+     "2\n1007\n1050\nDupont\no\nLuc\n10\n10\n10\n10\nn\nq\n0\n",
+     {"Le numéro 1007 est déjà celui de Dupont Jean Marc : tapez-en un autre\n", "Numéro du candidat [1043] : ",
+      "Ce nom est déjà au registre :\n  1007  Dupont Jean Marc, 2 choix\n",
+      "Créer quand même un autre candidat ? (o/n) : ", "Enregistré : candidat 1050 Dupont Luc créé\n",
+      "Candidat 1050 : Dupont Luc\n", "Aucun choix\n"},
+     "5\n" + DUPOND + DUPONT + "1050\nDupont\nLuc\n10.00\t 10.00\t 10.00\t 10.00\n0\n" + LEFEVRE + ZOLA},
+    {"a namesake whatever the case and accents, not created", "2\n\nlefevre\nn\n0\n",
+     {"Ce nom est déjà au registre :\n  1020  Lefèvre Paul, 0 choix\n", "Rien n'est créé\n"}},
+    {"a choice modified, its values kept", "1\n1007\nm\n2\nGrenoble\n\n\n\nq\n0\n",
+     {"Numéro du choix à modifier (1 à 2, Entrée pour annuler) : ", "Ville [Lyon] : ",
+      "Département d'études [Informatique] : ", "Première valeur [3] : ", "Seconde valeur [4] : ",
+      "Enregistré : choix 2 devenu Grenoble, Informatique (3, 4)\n", "  2. Grenoble, Informatique (3, 4)\n"},
+     "4\n" + DUPOND + DUPONT_FICHE + "2\n" + LILLE + "Grenoble\nInformatique\n3\n4\n" + LEFEVRE + ZOLA},
+    {"a choice added, then the same course again refused", "1\n1020\na\nNice\nLettres\n5\n\na\nnice\nLETTRES\n\n\nq\n0\n",
+     {"Enregistré : choix Nice, Lettres ajouté\n", "  1. Nice, Lettres (5, 0)\n",
+      "Refusé : ce candidat a déjà un choix Nice, Lettres\n", "Rien n'est modifié\n"},
+     "4\n" + DUPOND + DUPONT + "1020\nLefèvre\nPaul\n14.00\t 14.00\t 14.00\t 14.00\n1\nNice\nLettres\n5\n0\n" + ZOLA},
+    {"a correction: each field with its value, Enter keeps it, the number stays",
+     "1\n1020\nc\nLe Fèvre\n\n15,5\n\n\n20\nq\n0\n",
+     {"Nom [Lefèvre] : ", "Prénom [Paul] : ", "Moyenne de maths [14,00] : ", "Moyenne de spécialité [14,00] : ",
+      "Enregistré : candidat 1020 corrigé, Le" + INSECABLE + "Fèvre Paul\n",
+      "Moyennes : maths 15,50, français 14,00, anglais 14,00, spécialité 20,00\n"},
+     "4\n" + DUPOND + DUPONT + "1020\nLe" + INSECABLE + "Fèvre\nPaul\n15.50\t 14.00\t 14.00\t 20.00\n0\n" + ZOLA},
+    {"a deletion declined, then confirmed", "1\n1007\ns\n1\nn\ns\n1\nOui\nq\n0\n",
+     {"Supprimer le choix 1 (Lille, Chimie) ? (o/n) : ", "Rien n'est modifié\n",
+      "Enregistré : choix 1 (Lille, Chimie) supprimé\n", "  1. Lyon, Informatique (3, 4)\n"},
+     "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA},
+    {"a removal confirmed, whatever the count of choices", "1\n1007\nr\nNON\nr\no\n0\n",
+     {"Retirer 1007 Dupont Jean Marc et ses 2 choix du registre ? (o/n) : ", "Rien n'est modifié\n",
+      "Enregistré : candidat 1007 Dupont Jean Marc retiré du registre\n", "Registre part2.don : 3 candidats"},
+     "3\n" + DUPOND + LEFEVRE + ZOLA},
+    {"a choice of none to change", "1\n1042\nm\ns\nq\n0\n",
+     {"Ce candidat n'a aucun choix : ajoutez-en un avec a\n", "Ce candidat n'a aucun choix"}},
+    {"typing mistakes of each kind, each said on one line and asked again",
+     "7\n2\nabc\n\nAbcdefghijklmnopqrst\n\nÉléonore-Françoises\nMartin\nLéa\n21\nabc\n12.5.3\n-1\n15\n12,25\n10\n8\n"
+     "peut-être\nOUI\n\nSaint Jean de Luz\nPau\nDroit\nx\n2\n\nm\n9\n\nz\nq\n0\n",
+     {"Choix inconnu : tapez 1, 2, 3, 4, ou 0 (ou q) pour quitter\n",
+      "Un numéro de candidat s'écrit en chiffres seulement, par exemple 1043\n",
+      "Trop long : 19 octets au plus, une lettre accentuée ou une espace compte pour 2 ; raccourcissez\n",
+      "Réponse obligatoire : ce champ ne peut pas rester vide\n", "Trop long", "Prénom : ",
+      "Une moyenne est un nombre de 0 à 20, par exemple 12,5\n", "Une moyenne est", "Une moyenne est",
+      "Une moyenne est", "Moyenne de français : ", "Répondez o (oui) ou n (non)\n", "Ville : ",
+      "Réponse obligatoire", "Trop long : 19 octets au plus, une lettre accentuée ou une espace",
+      "Un nombre entier est attendu, par exemple 3 ou -2\n", "Enregistré : candidat 1043 Martin Léa créé\n",
+      "Moyennes : maths 15,00, français 12,25, anglais 10,00, spécialité 8,00\n", "  1. Pau, Droit (2, 0)\n",
+      "Tapez un numéro de choix de 1 à 1\n", "Rien n'est modifié\n", "Choix inconnu : tapez a, m, s, c, r ou q\n"},
+     "5\n" + DUPOND + DUPONT + LEFEVRE + "1043\nMartin\nLéa\n15.00\t 12.25\t 10.00\t 8.00\n1\nPau\nDroit\n2\n0\n" + ZOLA},
+    {"Ctrl-D in a form: what was saved stays saved", "1\n1007\ns\n1\no\na\nParis\n",
+     {"Enregistré : choix 1 (Lille, Chimie) supprimé\n", "Département d'études : ",
+      "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n"},
+     "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA},
+    {"Ctrl-D at the menu", "", {"Votre choix : \nFin de la saisie : session terminée"}},
+    {"the register as a table, choices indented under their candidate", "3\n0\n",
+     {"  Numéro  Nom ", "    1010  Dupond               Anne                   9,50   10,00  11,00  12,00      1\n"
+                     "          - Paris, Droit (0, 0)\n",
+      "    1007  Dupont               Jean Marc             15,25   11,50  13,00  16,75      2\n"
+      "          - Lille, Chimie (0, 0)\n          - Lyon, Informatique (3, 4)\n",
+      "    1042  Zola                 Émile                 12,50   14,00   9,75  15,00      0\n"}},
+    {"an empty register", "3\n0\n", {"Registre part2.don : 0 candidat\n", "Le registre ne contient aucun candidat\n"},
+     "0\n", "0\n"},
+    {"the candidates of a course by their mean, highest first, ties by surname",
+     "1\n1020\na\nLyon\nInformatique\n\n\nq\n1\n1042\nc\n\n\n14\n14\n14\n14\nq\n1\n1042\na\nLyon\ninformatique\n\n\nq\n"
+     "4\nlyon\nINFORMATIQUE\n4\nLille\n\n4\nBrest\n\n0\n",
+     {"Candidats de la formation lyon, INFORMATIQUE, par moyenne :\n", "  1007  Dupont Jean Marc\n"
+      "  14,00  1020  Lefèvre Paul\n  14,00  1042  Zola Émile\n",
+      "Candidats de la formation Lille, tous, par moyenne :\n", "  1007  Dupont Jean Marc\nRegistre",
+      "Aucun candidat n'a choisi cette formation\n"},
+     "4\n" + DUPOND + DUPONT + "1020\nLefèvre\nPaul\n14.00\t 14.00\t 14.00\t 14.00\n1\n" + LYON.substr(0, 18) +
+         "0\n0\n" + "1042\nZola\nÉmile\n14.00\t 14.00\t 14.00\t 14.00\n1\nLyon\ninformatique\n0\n0\n"},
+};
+
+// Plain candidatures in `dossier` reading `entree`: started through a
+// shell, since the tests' launcher gives a run without options
+// --menu-simple. Bounded: a screen that asks again forever fails instead
+// of hanging.
+Resultat lancerGuichet(const std::string& dossier, const std::string& entree) {
+    Lancement l;
+    l.programme = "/bin/sh";
+    l.arguments = {"-c", "exec \"$0\"", CANDIDATURES};
+    l.dossier = dossier;
+    l.entree = entree;
+    l.delaiSecondes = 30;
+    return lancer(l);
+}
+
+// Where each of `attendus` is missing from `sortie`, looked for in order.
+std::string manquant(const std::string& sortie, const std::vector<std::string>& attendus) {
+    size_t depuis = 0;
+    for (const std::string& a : attendus) {
+        const size_t ou = sortie.find(a, depuis);
+        if (ou == std::string::npos) return a;
+        depuis = ou + a.size();
+    }
+    return "";
+}
+
+TEST(Guichet, ecransDepuisUneSaisie) {
+    for (const CasGuichet& cas : CAS) {
+        SCOPED_TRACE(cas.pourquoi);
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", cas.avant);
+        const Resultat r = lancerGuichet(d.chemin, cas.entree);
+        EXPECT_EQ(r.statut, 0);
+        EXPECT_EQ(r.erreurs, "");
+        EXPECT_EQ(manquant(r.sortie, cas.attendus), "") << r.sortie;
+        EXPECT_EQ(r.sortie.find("whybitch"), std::string::npos);
+        EXPECT_EQ(lireFichier(d / "part2.don"), cas.apres);
+        const Resultat controle = lancerTpart2(d.chemin);
+        EXPECT_EQ(controle.statut, 0) << controle.sortie;
+        EXPECT_EQ(controle.sortie.find("non réécrit"), std::string::npos) << controle.sortie;
+    }
+}
+
+// ---------------------------------------------------------------- Ctrl-C
+
+// A session driven step by step: each step waits for the output to show
+// `attendu`, then types `tape`, or sends SIGINT and waits for `tape` to show
+// that it was taken.
+struct Etape {
+    const char* attendu;
+    bool interrompre;
+    const char* tape;
+};
+
+// SIGINT until the output shows `preuve`. A signal that lands between the
+// child's last look at it and its read is only seen by the read the next
+// one interrupts, so a quiet child gets another; a child that took the
+// first has already said so, and gets no second.
+bool interrompreJusqua(pid_t pid, int fd, std::string& sortie, size_t& depuis, const std::string& preuve) {
+    kill(pid, SIGINT);
+    for (;;) {
+        const size_t ou = sortie.find(preuve, depuis);
+        if (ou != std::string::npos) {
+            depuis = ou + preuve.size();
+            return true;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int pret = poll(&p, 1, 5000);
+        if (pret == 0) {
+            kill(pid, SIGINT);
+            continue;
+        }
+        char tampon[4096];
+        const ssize_t n = pret > 0 ? read(fd, tampon, sizeof tampon) : -1;
+        if (n <= 0) return false;
+        sortie.append(tampon, static_cast<size_t>(n));
+    }
+}
+
+struct Interactif {
+    std::string sortie;
+    int statut = -1;
+};
+
+// Reads the child's output until it holds `attendu` after `depuis`; false
+// when the output ends first (the child's alarm bounds the wait).
+bool attendreTexte(int fd, std::string& sortie, size_t& depuis, const std::string& attendu) {
+    for (;;) {
+        const size_t ou = sortie.find(attendu, depuis);
+        if (ou != std::string::npos) {
+            depuis = ou + attendu.size();
+            return true;
+        }
+        char tampon[4096];
+        const ssize_t n = read(fd, tampon, sizeof tampon);
+        if (n <= 0) return false;
+        sortie.append(tampon, static_cast<size_t>(n));
+    }
+}
+
+Interactif piloter(const std::string& dossier, const std::vector<Etape>& etapes) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        signal(SIGINT, SIG_DFL);
+        if (chdir(dossier.c_str()) != 0) _exit(120);
+        alarm(30);  // a step that never comes ends the child instead of hanging the test
+        execl(CANDIDATURES, CANDIDATURES, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    signal(SIGPIPE, SIG_IGN);
+    Interactif r;
+    size_t depuis = 0;
+    for (const Etape& e : etapes) {
+        if (!attendreTexte(out[0], r.sortie, depuis, e.attendu)) break;
+        if (e.interrompre ? !interrompreJusqua(pid, out[0], r.sortie, depuis, e.tape)
+                          : write(in[1], e.tape, strlen(e.tape)) < 0)
+            break;
+    }
+    close(in[1]);
+    size_t rien = 0;
+    attendreTexte(out[0], r.sortie, rien, std::string(1, '\0'));  // to the end of the output
+    close(out[0]);
+    r.statut = attendre(pid);
+    return r;
+}
+
+TEST(Guichet, ctrlCAbandonneLaSaisieEtQuitteAuMenu) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    const Interactif r = piloter(d.chemin, {
+        {"Votre choix : ", false, "2\n"},
+        {"Numéro du candidat [1043] : ", false, "\n"},
+        {"Nom : ", false, "Martin\n"},
+        {"Prénom : ", true, "Saisie abandonnée.\n"},
+        {"Registre part2.don : 4 candidats\n", false, ""},
+        {"Votre choix : ", false, "1\n"},
+        {"Numéro ou début du nom du candidat : ", false, "zola\n"},
+        {"Candidat 1042 : Zola Émile\n", false, "c\n"},
+        {"Nom [Zola] : ", true, "Saisie abandonnée.\n"},
+        {"Votre choix : ", true, "Votre choix : \n"},
+    });
+    EXPECT_EQ(r.statut, 0) << r.sortie;
+    EXPECT_EQ(manquant(r.sortie, {"Prénom : \nSaisie abandonnée.\n", "Nom [Zola] : \nSaisie abandonnée.\n",
+                                  "Registre part2.don : 4 candidats\n"}),
+              "")
+        << r.sortie;
+    EXPECT_EQ(r.sortie.find("Fin de la saisie"), std::string::npos) << r.sortie;
+    EXPECT_EQ(lireFichier(d / "part2.don"), REGISTRE) << "nothing abandoned may be saved";
+}
+
+// --menu-simple is the application menu, not the screens.
+TEST(Guichet, menuSimpleGardeLeMenu) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    Lancement l;
+    l.programme = CANDIDATURES;
+    l.arguments = {"--menu-simple"};
+    l.dossier = d.chemin;
+    l.entree = "3\n";
+    const Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_NE(r.sortie.find("Menu :\n(1) Gestion Candidature\n"), std::string::npos) << r.sortie;
+    EXPECT_EQ(r.sortie.find("Registre part2.don"), std::string::npos) << r.sortie;
+}
+
+}  // namespace
