@@ -208,9 +208,15 @@ int menerGuichet(const Poste& poste) {
             continue;
         }
         if (!suite) {
-            // The end of input, or a read that failed: what was saved stays saved.
-            fputs(l.erreurES ? SAISIE_ILLISIBLE : FIN_DE_SAISIE, stdout);
-            if (l.erreurES) statut = STATUT_ECHEC;
+            // The end of input, or input that cannot be read on: what was
+            // saved stays saved.
+            if (const char* refus = entreeRefusee(l)) {
+                putchar('\n');
+                printf(refus, strerror(l.erreurSysteme));
+                statut = STATUT_ECHEC;
+            } else {
+                fputs(FIN_DE_SAISIE, stdout);
+            }
             break;
         }
         if (choix == 0) break;

@@ -6,6 +6,7 @@
 
 #include "abandon.h"
 #include "descripteurs.h"
+#include "textes.h"
 #include "textes_guichet.h"
 
 namespace {
@@ -72,6 +73,13 @@ bool interrompue(Lecteur& l) {
 
 }  // namespace
 
+const char* entreeRefusee(const Lecteur& l) {
+    if (l.erreurES) return ENTREE_ILLISIBLE;
+    if (l.ligneTropLongue) return ENTREE_LIGNE_TROP_LONGUE;
+    if (l.octetNul) return ENTREE_OCTET_NUL;
+    return nullptr;
+}
+
 bool demanderLigne(Lecteur& l, const char* invite, std::string& reponse) {
     fputs(invite, stdout);
     viderSortie();
@@ -87,7 +95,7 @@ bool demanderLigne(Lecteur& l, const char* invite, std::string& reponse) {
         if (c == '\n') break;
         if (reponse.size() < LONGUEUR_GARDEE) reponse += static_cast<char>(c);
     }
-    if (interrompue(l)) return false;
+    if (interrompue(l) || entreeRefusee(l) != nullptr) return false;
     reponse = sansBlancsAutour(reponse);
     return true;
 }

@@ -14,6 +14,11 @@
 // the end of input with nothing typed, and once SIGINT came.
 bool demanderLigne(Lecteur& l, const char* invite, std::string& reponse);
 
+// Why standard input cannot be read on, as the line that ends the session
+// says it (a format taking the system's reason), or nullptr: a zero byte,
+// a line over 64 KB, a read error. The end of input is none of these.
+const char* entreeRefusee(const Lecteur& l);
+
 // What a text field is, for the file: a surname or a city is stored as one
 // word, so a space typed in it becomes a no-break space (bytes C2 A0).
 enum class Champ { ligne, unMot };

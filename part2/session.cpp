@@ -13,6 +13,7 @@
 #include "guichet.h"
 #include "menu.h"
 #include "part2.h"
+#include "reponses.h"
 #include "textes.h"
 #include "messages.h"
 #include "sauvegarde.h"
@@ -66,9 +67,7 @@ Tour jouerTour(ListeCandidat* l, const Consultation& vue) {
     if (t.modifie && c.sorte == SorteChangement::suppressionChoix) proposerRetraitApres(lecteur, *l, c, t);
     // Once a read met the end of input, stdin's flag stays set (and no byte
     // is at hand for fermerLecteur to give back).
-    if (lecteur.octetNul) t.entreeRefusee = ENTREE_OCTET_NUL;
-    if (lecteur.ligneTropLongue) t.entreeRefusee = ENTREE_LIGNE_TROP_LONGUE;
-    if (lecteur.erreurES) t.entreeRefusee = ENTREE_ILLISIBLE;
+    t.entreeRefusee = entreeRefusee(lecteur);
     t.erreurSysteme = lecteur.erreurSysteme;
     t.fini = issue.quitter || feof(stdin) || ferror(stdin) || t.entreeRefusee != nullptr;
     t.ligneOuverte = issue.ligneOuverte;

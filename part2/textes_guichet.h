@@ -17,7 +17,6 @@ inline constexpr char VOTRE_CHOIX[] = "Votre choix : ";
 inline constexpr char CHOIX_MENU_INCONNU[] = "Choix inconnu : tapez 1, 2, 3, 4, ou 0 (ou q) pour quitter\n";
 inline constexpr char FIN_DE_SAISIE[] = "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n";
 inline constexpr char SAISIE_ABANDONNEE[] = "\nSaisie abandonnée.\n";
-inline constexpr char SAISIE_ILLISIBLE[] = "\nLecture de la saisie impossible : session terminée, ce qui a été enregistré le reste.\n";
 
 // ---------------------------------------------------------------- search
 inline constexpr char QUESTION_RECHERCHE[] = "Numéro ou début du nom du candidat : ";

@@ -413,41 +413,51 @@ namespace {
 // A read error on standard input is no end of input: it is said, with the
 // system's reason.
 TEST(Candidatures, EntreeQuAucuneReponseNeContient) {
-    const std::string ajout = "1\n1\nZola\nLille\nDroit\n";  // saved before what follows
+    // A choice added to Zola, saved before what follows: by the old menu's
+    // entry 1 and by the screens' search, card and entry a.
+    const struct {
+        const char* menu;
+        bool ecrans;
+        std::string ajout;
+    } menus[] = {
+        {"the application menu", false, "1\n1\nZola\nLille\nDroit\n"},
+        {"the clerk's screens", true, "1\nZola\na\nLille\nDroit\n\n\n"},
+    };
     const struct {
         const char* pourquoi;
-        std::string entree;
-        const char* depuis;  // a file as standard input instead of `entree`
+        std::string suite;   // after the change
+        const char* depuis;  // a file as standard input instead of the change and `suite`
         std::string ligne;   // the last line printed
-        bool ajoutGarde;
     } cas[] = {
         {"an endless stream of zero bytes", "", "/dev/zero",
-         "Saisie refusée : un octet nul a été lu, fin de la session\n", false},
-        {"a zero byte after a change", ajout + std::string("2\0\n", 3), nullptr,
-         "Saisie refusée : un octet nul a été lu, fin de la session\n", true},
-        {"a line of 200,000 bytes after a change", ajout + std::string(200000, '1') + "\n", nullptr,
-         "Saisie refusée : une ligne de plus de 65536 octets, fin de la session\n", true},
+         "Saisie refusée : un octet nul a été lu, fin de la session\n"},
+        {"a zero byte after a change", std::string("2\0\n", 3), nullptr,
+         "Saisie refusée : un octet nul a été lu, fin de la session\n"},
+        {"a line of 200,000 bytes after a change", std::string(200000, '1') + "\n", nullptr,
+         "Saisie refusée : une ligne de plus de 65536 octets, fin de la session\n"},
         {"a directory as standard input", "", "/tmp",
-         "Lecture de la saisie impossible : Is a directory, fin de la session\n", false},
+         "Lecture de la saisie impossible : Is a directory, fin de la session\n"},
     };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.pourquoi);
-        const DossierTemporaire d;
-        ecrireFichier(d / "part2.don", FICHIER);
-        Lancement l;
-        l.programme = CANDIDATURES;
-        l.dossier = d.chemin;
-        l.entree = c.entree;
-        if (c.depuis != nullptr) l.entreeDepuis = c.depuis;
-        l.delaiSecondes = 20;
-        const Resultat r = lancer(l);
-        EXPECT_EQ(r.statut, 255);
-        ASSERT_GE(r.sortie.size(), c.ligne.size());
-        EXPECT_EQ(r.sortie.substr(r.sortie.size() - c.ligne.size()), c.ligne);
-        const std::string apres = lireFichier(d / "part2.don");
-        EXPECT_EQ(apres.find("Lille\nDroit\n") != std::string::npos, c.ajoutGarde);
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
-    }
+    for (const auto& m : menus)
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(m.menu) + ": " + c.pourquoi);
+            const DossierTemporaire d;
+            ecrireFichier(d / "part2.don", FICHIER);
+            Lancement l;
+            l.programme = CANDIDATURES;
+            l.ecrans = m.ecrans;
+            l.dossier = d.chemin;
+            if (c.depuis != nullptr) l.entreeDepuis = c.depuis;
+            else l.entree = m.ajout + c.suite;
+            l.delaiSecondes = 20;
+            const Resultat r = lancer(l);
+            EXPECT_EQ(r.statut, 255);
+            ASSERT_GE(r.sortie.size(), c.ligne.size());
+            EXPECT_EQ(r.sortie.substr(r.sortie.size() - c.ligne.size()), c.ligne);
+            const std::string apres = lireFichier(d / "part2.don");
+            EXPECT_EQ(apres.find("Lille\nDroit\n") != std::string::npos, c.depuis == nullptr) << r.sortie;
+            EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        }
 }
 
 }  // namespace

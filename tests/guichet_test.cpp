@@ -155,14 +155,12 @@ const CasGuichet CAS[] = {
          "0\n0\n" + "1042\nZola\nÉmile\n14.00\t 14.00\t 14.00\t 14.00\n1\nLyon\ninformatique\n0\n0\n"},
 };
 
-// Plain candidatures in `dossier` reading `entree`: started through a
-// shell, since the tests' launcher gives a run without options
-// --menu-simple. Bounded: a screen that asks again forever fails instead
-// of hanging.
+// Plain candidatures in `dossier` reading `entree`. Bounded: a screen that
+// asks again forever fails instead of hanging.
 Resultat lancerGuichet(const std::string& dossier, const std::string& entree) {
     Lancement l;
-    l.programme = "/bin/sh";
-    l.arguments = {"-c", "exec \"$0\"", CANDIDATURES};
+    l.programme = CANDIDATURES;
+    l.ecrans = true;
     l.dossier = dossier;
     l.entree = entree;
     l.delaiSecondes = 30;

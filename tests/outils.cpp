@@ -172,13 +172,14 @@ int utilisateurOrdinaire() {
     return p != nullptr && p->pw_uid != 0 ? static_cast<int>(p->pw_uid) : -1;
 }
 
-std::vector<std::string> argumentsDeDepart(const std::string& programme, const std::vector<std::string>& arguments) {
+std::vector<std::string> argumentsDeDepart(const std::string& programme, const std::vector<std::string>& arguments,
+                                           bool ecrans) {
     const size_t barre = programme.rfind('/');
     const std::string nom = barre == std::string::npos ? programme : programme.substr(barre + 1);
     bool option = false;
     for (const std::string& a : arguments) option = option || (a.size() > 1 && a[0] == '-');
     std::vector<std::string> tous;
-    if (nom == "candidatures" && !option) tous.push_back("--menu-simple");
+    if (nom == "candidatures" && !option && !ecrans) tous.push_back("--menu-simple");
     tous.insert(tous.end(), arguments.begin(), arguments.end());
     return tous;
 }
@@ -239,7 +240,7 @@ Resultat lancer(const Lancement& l) {
         for (const std::string& e : l.environnement) putenv(const_cast<char*>(e.c_str()));
         // The alarm outlives exec, so a child that hangs is ended without the parent keeping time.
         if (l.delaiSecondes > 0) alarm(l.delaiSecondes);
-        const std::vector<std::string> arguments = argumentsDeDepart(l.programme, l.arguments);
+        const std::vector<std::string> arguments = argumentsDeDepart(l.programme, l.arguments, l.ecrans);
         std::vector<char*> argv{const_cast<char*>(programme.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -58,6 +58,7 @@ struct Lancement {
     std::vector<std::string> environnement;  // extra NAME=value entries
     unsigned delaiSecondes = 0;          // when > 0, SIGALRM ends the child after so many seconds
     size_t sortieMax = static_cast<size_t>(-1);  // bytes kept of each output; the rest is read and dropped
+    bool ecrans = false;  // candidatures on its clerk's screens, as a clerk starts it: no --menu-simple added
 };
 
 struct Resultat {
@@ -70,8 +71,10 @@ struct Resultat {
 // candidatures without options opens the clerk's screens, so a run with no
 // option is given --menu-simple, the application menu that the tests
 // written for it expect. Options (an argument starting with "-", a lone
-// "-" aside) are left as they are: they decide themselves.
-std::vector<std::string> argumentsDeDepart(const std::string& programme, const std::vector<std::string>& arguments);
+// "-" aside) are left as they are: they decide themselves. With `ecrans`,
+// nothing is added.
+std::vector<std::string> argumentsDeDepart(const std::string& programme, const std::vector<std::string>& arguments,
+                                           bool ecrans = false);
 // execv of `programme` with argumentsDeDepart and no other argument, for a
 // child that starts it itself; returns only when exec fails.
 void executer(const char* programme);
