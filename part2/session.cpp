@@ -289,6 +289,9 @@ void enregistrer(Session& s, Tour& t) {
 // could not be saved.
 bool enregistrerPourLeGuichet(void* contexte, const Changement& c) {
     Session& s = *static_cast<Session*>(contexte);
+    // Read again when it changed since the card was shown: the clerk is told,
+    // as when the save itself finds it changed.
+    const bool change = !registreInchange(s.registre);
     registreActuel(&s);
     if (!appliquerChangement(s.liste, c)) {
         char raison[TAILLE_REFUS];
@@ -298,7 +301,7 @@ bool enregistrerPourLeGuichet(void* contexte, const Changement& c) {
     }
     bool ligneOuverte = false;
     const Enregistrement e = enregistrerAvecRelecture(s, &c, 1, ligneOuverte);
-    if (e.enregistre && e.relu) afficher(RELU_ET_ENREGISTRE);
+    if (e.enregistre && (e.relu || change)) afficher(RELU_ET_ENREGISTRE);
     return e.enregistre;
 }
 

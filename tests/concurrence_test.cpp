@@ -57,7 +57,7 @@ struct Enfant {
     bool fini() const { return statut >= 0; }
 };
 
-Enfant lancerEnFond(const char* programme, const std::string& dossier) {
+Enfant lancerEnFond(const char* programme, const std::string& dossier, bool ecrans = false) {
     // Closed on exec: a child started later must not hold this one's input
     // open, or closing it would never reach this one as the end of input.
     int in[2], out[2], err[2];
@@ -73,7 +73,7 @@ Enfant lancerEnFond(const char* programme, const std::string& dossier) {
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         if (chdir(dossier.c_str()) != 0) _exit(120);
         alarm(DELAI_ENFANT);
-        executer(programme);
+        executer(programme, ecrans);
         _exit(127);
     }
     close(in[0]);
@@ -447,6 +447,27 @@ TEST_F(Concurrence, Tpart2PendantUneSession) {
                                                                : attendu.sortie));
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
     }
+}
+
+// The clerk's screens: a card shown, then tpart2 rewrites the file while
+// the clerk types a choice for it. The save reads the file again, makes
+// the choice on it and says so before its "Enregistré".
+TEST_F(Concurrence, Tpart2PendantUnFormulaireDuGuichet) {
+    const std::string VOTRE_CHOIX = "Votre choix : ";
+    ecrireFichier(d / "part2.don", grosRegistre());
+    Enfant session = lancerEnFond(CANDIDATURES, d.chemin, true);
+    attendreTexte(session, 0, VOTRE_CHOIX);
+    taper(session, "1\n" + nomDe(1) + "\na\n", "Ville : ");
+    tpart2CommeSeul(d.chemin);
+    const size_t depuis = session.lu.size();
+    taper(session, "Paris\nDroit\n\n\n", VOTRE_CHOIX);
+    terminerSession(session);
+    EXPECT_EQ(session.statut, 0);
+    const std::string dit = session.lu.substr(depuis);
+    EXPECT_NE(dit.find(textes::RELU + "Enregistré : choix Paris, Droit ajouté\n"), std::string::npos) << dit;
+    const std::string apres = lireFichier(d / "part2.don");
+    EXPECT_NE(apres.find("\n" + nomDe(1) + "\n"), std::string::npos);
+    EXPECT_NE(apres.find("Paris\nDroit\n0\n0\n"), std::string::npos);
 }
 
 // The lock goes with the file a link names: a session through a link in

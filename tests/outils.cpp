@@ -184,8 +184,8 @@ std::vector<std::string> argumentsDeDepart(const std::string& programme, const s
     return tous;
 }
 
-void executer(const char* programme) {
-    const std::vector<std::string> arguments = argumentsDeDepart(programme, {});
+void executer(const char* programme, bool ecrans) {
+    const std::vector<std::string> arguments = argumentsDeDepart(programme, {}, ecrans);
     std::vector<char*> argv{const_cast<char*>(programme)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

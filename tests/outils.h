@@ -77,7 +77,7 @@ std::vector<std::string> argumentsDeDepart(const std::string& programme, const s
                                            bool ecrans = false);
 // execv of `programme` with argumentsDeDepart and no other argument, for a
 // child that starts it itself; returns only when exec fails.
-void executer(const char* programme);
+void executer(const char* programme, bool ecrans = false);
 
 // Runs a child, every output read, until it ends. A child that drops to
 // another user runs a copy of the program in a directory of its own that
