@@ -47,6 +47,7 @@ def main():
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(work)
+            # Entry 3 on a terminal would otherwise wait in less.
             os.environ["PAGER"] = "cat"
             os.execv(program, [program])
         transcript = read_until_quiet(fd)
