@@ -1047,3 +1047,24 @@ TEST(RegistreNonEnregistrable, DitPourquoiEtNeFaitQueConsulter) {
         EXPECT_EQ(inode(d / "part2.don"), inodeAvant);
     }
 }
+
+// ---------------------------------------------------------------- the help
+
+// The help of each program quotes whole the line that a register held too
+// long ends a run with (the one the runs above are checked against), so
+// that who meets it finds it there word for word.
+TEST(AideDuRegistreOccupe, CiteLaLigneEntiere) {
+    const std::string ligne = std::string("« ") + std::string(OCCUPE, sizeof OCCUPE - 2) + " »";
+    for (const char* programme : {TPART2, CANDIDATURES}) {
+        SCOPED_TRACE(programme);
+        DossierTemporaire d;
+        Lancement l;
+        l.programme = programme;
+        l.dossier = d.chemin;
+        l.arguments = {"--help"};
+        l.delaiSecondes = DELAI_ENFANT;
+        const Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0);
+        EXPECT_NE(r.sortie.find(ligne), std::string::npos) << r.sortie;
+    }
+}
