@@ -77,21 +77,22 @@ constexpr double DELAI = 10;
 // A Ctrl-C that lands between a question and its read is taken only at the
 // next one: when the screen does not move for this long, it is pressed
 // again. A program that took the first has said so well before.
-constexpr double RELANCE = 2;
+constexpr double RELANCE = 3;
 
 // Waits for `attendu` after `depuis`, pressing `touche` again while the
 // screen does not show it.
 bool attendreEnRelancant(const Terminal& t, const std::string& attendu, size_t& depuis, const char* touche) {
-    for (double attendu_s = 0; attendu_s < DELAI; attendu_s += RELANCE) {
+    for (double ecoule = 0; ecoule < DELAI; ecoule += RELANCE) {
         if (t.attendreApres(attendu, depuis, RELANCE)) return true;
         t.touche(touche);
     }
     return false;
 }
 
-// Plays `etapes` in the pane, then waits for `dernier` and the status line
-// the shell prints after it; false, with the screen, at the first step whose
-// screen never comes.
+// Plays `etapes` in the pane, then waits for the status line the shell
+// prints; false, with the screen, at the first step whose screen never
+// comes. `dernier`: what the screen shows between the last step's and the
+// status line.
 bool derouler(const Terminal& t, const std::vector<Etape>& etapes, const std::string& dernier, std::string& statut) {
     size_t depuis = 0;
     const char* relance = nullptr;
@@ -107,16 +108,17 @@ bool derouler(const Terminal& t, const std::vector<Etape>& etapes, const std::st
         if (e.touche != nullptr) t.touche(e.touche);
         else t.taper(e.tape);
     }
-    const std::string fin = dernier + "\nstatut ";
-    const bool fini = relance != nullptr ? attendreEnRelancant(t, fin, depuis, relance)
-                                         : t.attendreApres(fin, depuis, DELAI);
+    const size_t finDesEtapes = depuis;
+    const bool fini = relance != nullptr ? attendreEnRelancant(t, "statut ", depuis, relance)
+                                         : t.attendreApres("statut ", depuis, DELAI);
     if (!fini || !t.attendreApres("\n", depuis, DELAI)) {
         ADD_FAILURE() << "the session did not end; the screen:\n" << t.ecran();
         return false;
     }
     const std::string e = t.ecran();
-    const size_t debut = e.rfind("statut ", depuis) + 7;
-    statut = e.substr(debut, e.find('\n', debut) - debut);
+    const size_t ligneStatut = e.rfind("statut ", depuis);
+    EXPECT_EQ(e.substr(finDesEtapes, ligneStatut - finDesEtapes), dernier) << e;
+    statut = e.substr(ligneStatut + 7, e.find('\n', ligneStatut) - ligneStatut - 7);
     return true;
 }
 
@@ -266,9 +268,10 @@ std::vector<Etape> matinee() {
                {"Nice, Droit (1, 1)"}),
          "r"},
         {"Retirer 1030 Martin Anne et ses 1 choix du registre ? (o/n) : ", "o"},
-        {"Enregistré : candidat 1030 Martin Anne retiré du registre\n" + menu(6), "", "C-c"},
-        // A look at the whole register (entry 3) is to come here, once its
+        // DISPLAY STEP TO COME: a look at the whole register (entry 3) goes
+        // at this menu, before the Ctrl-C that ends the morning, once its
         // display pages.
+        {"Enregistré : candidat 1030 Martin Anne retiré du registre\n" + menu(6), "", "C-c"},
     };
 }
 
@@ -302,7 +305,7 @@ std::string seance(const DossierTemporaire& d, const std::vector<Etape>& etapes,
     // a process that ended); its trap keeps it alive through the Ctrl-C
     // meant for the program, and lets the program have SIGINT as a clerk's
     // terminal gives it.
-    t.ouvrir(d.chemin, "trap : INT; " CANDIDATURES "; s=$?; echo; echo statut $s", 80, 24);
+    t.ouvrir(d.chemin, "trap : INT; " + citer(CANDIDATURES) + "; s=$?; echo; echo statut $s", 80, 24);
     std::string statut;
     const bool fini = derouler(t, etapes, dernier, statut);
     t.fermer();
@@ -320,9 +323,11 @@ TEST(Journee, unJourAuGuichetDansUnTerminal) {
     ecrireFichier(d / "part2.don", DEBUT);
     ecrireFichier(d / "tmux.conf", "set -g remain-on-exit on\nset -g status off\nset -g history-limit 20000\n");
 
-    // Ctrl-C at the menu quits as 0 does.
-    ASSERT_EQ(seance(d, matinee(), ""), "0");
-    ASSERT_EQ(seance(d, apresMidi(), "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n"), "0");
+    // Ctrl-C at the menu quits as 0 does, with no more than the end of its
+    // line: the terminal's echo of the key, then the shell's empty line.
+    ASSERT_EQ(seance(d, matinee(), "^C\n\n"), "0");
+    ASSERT_EQ(seance(d, apresMidi(), "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n\n"),
+              "0");
 
     EXPECT_EQ(lireFichier(d / "part2.don"), FIN);
     const Resultat controle = lancerTpart2(d.chemin);
