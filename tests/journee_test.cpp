@@ -60,6 +60,7 @@ std::string fiche(const std::string& titre, const std::string& moyennes, const s
 
 const std::string DUPONT = "1007 : Dupont Jean Marc";
 const std::string MOYENNES_DUPONT = "maths 15,25, français 11,50, anglais 13,00, spécialité 16,75";
+const std::string MOYENNES_MARTIN = "maths 10,00, français 12,00, anglais 11,00, spécialité 13,00";
 const std::string MOYENNES_ZOLA = "maths 12,50, français 14,00, anglais 9,75, spécialité 15,00";
 const std::string MOYENNE_REFUSEE = "Une moyenne est un nombre de 0 à 20, par exemple 12,5\n";
 
@@ -123,9 +124,9 @@ bool derouler(const Terminal& t, const std::vector<Etape>& etapes, const std::st
 }
 
 // The morning: three new candidates, a namesake among them, searches, a
-// correction, a choice changed and one deleted, a removal, two forms
-// abandoned by Ctrl-C, typing mistakes of each kind; Ctrl-C at the menu
-// ends it.
+// correction, a choice changed and one deleted, a removal, two forms and a
+// confirmation abandoned by Ctrl-C, typing mistakes of each kind; Ctrl-C at
+// the menu ends it.
 std::vector<Etape> matinee() {
     return {
         // An unknown entry of the menu.
@@ -262,11 +263,14 @@ std::vector<Etape> matinee() {
         {"Moyenne de français : ", "", "C-c"},
         {"Saisie abandonnée.\n" + menu(7), "1"},
 
-        // Martin removed with its choice.
+        // Martin's removal: Ctrl-C at its question removes nothing; found
+        // again by number, it is removed with its choice.
         {"Numéro ou début du nom du candidat : ", "martin"},
-        {fiche("1030 : Martin Anne", "maths 10,00, français 12,00, anglais 11,00, spécialité 13,00",
-               {"Nice, Droit (1, 1)"}),
-         "r"},
+        {fiche("1030 : Martin Anne", MOYENNES_MARTIN, {"Nice, Droit (1, 1)"}), "r"},
+        {"Retirer 1030 Martin Anne et ses 1 choix du registre ? (o/n) : ", "", "C-c"},
+        {"Saisie abandonnée.\n" + menu(7), "1"},
+        {"Numéro ou début du nom du candidat : ", "1030"},
+        {fiche("1030 : Martin Anne", MOYENNES_MARTIN, {"Nice, Droit (1, 1)"}), "r"},
         {"Retirer 1030 Martin Anne et ses 1 choix du registre ? (o/n) : ", "o"},
         // DISPLAY STEP TO COME: a look at the whole register (entry 3) goes
         // at this menu, before the Ctrl-C that ends the morning, once its
