@@ -3,12 +3,10 @@
 // once its question is on the screen, and the screen is read back.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "outils.h"
+#include "terminal.h"
 
 namespace {
 
@@ -247,50 +245,10 @@ const char ECRAN[] =
     "3\n"
     "statut 0";
 
-struct Terminal {
-    std::string socket;  // a private server, so no other tmux session is touched
-    std::string config;
-
-    // Runs one tmux command; its standard output.
-    std::string commande(const std::string& arguments) const {
-        std::string ligne = "tmux -u -f '" + config + "' -S '" + socket + "' " + arguments + " 2>&1";
-        std::string sortie;
-        if (FILE* p = popen(ligne.c_str(), "r")) {
-            char tampon[4096];
-            size_t k;
-            while ((k = fread(tampon, 1, sizeof tampon, p)) > 0) sortie.append(tampon, k);
-            pclose(p);
-        }
-        return sortie;
-    }
-
-    // The whole screen, with what scrolled off the top of it.
-    std::string ecran() const { return commande("capture-pane -p -S - -t menu"); }
-
-    // Waits until `texte` is on the screen `fois` times. The limit only
-    // keeps a stuck program from hanging the suite; it is far above what a
-    // session takes.
-    bool attendre(const std::string& texte, size_t fois = 1) const {
-        for (int i = 0; i < 1200; ++i) {
-            const std::string e = ecran();
-            size_t n = 0;
-            for (size_t p = e.find(texte); p != std::string::npos; p = e.find(texte, p + 1)) ++n;
-            if (n >= fois) return true;
-            usleep(50 * 1000);
-        }
-        return false;
-    }
-
-    void taper(const std::string& reponse) const {
-        commande("send-keys -t menu -l '" + reponse + "'");
-        commande("send-keys -t menu Enter");
-    }
-};
-
 // A clerk's session: create Martin with a first choice, add one, modify
 // one, delete both and Martin with them, quit.
 TEST(Terminal, uneSessionCreeModifieEtRetire) {
-    if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!tmuxPresent()) GTEST_SKIP() << "tmux is not installed";
     DossierTemporaire d;
     const std::string fichier =
         "2\n1007\nDupont\nJean Marc\n15.25\t 11.50\t 13.00\t 16.75\n1\nLille\nChimie\n0\n0\n"
@@ -300,8 +258,7 @@ TEST(Terminal, uneSessionCreeModifieEtRetire) {
     Terminal t{d / "sock", d / "tmux.conf"};
     // A shell in the pane reports the status: tmux itself may be slow to
     // collect a process that has ended.
-    t.commande("new-session -d -s menu -x 80 -y 40 -c '" + d.chemin + "' '" CANDIDATURES
-               " --menu-simple; s=$?; echo; echo statut $s'");
+    t.ouvrir(d.chemin, CANDIDATURES " --menu-simple; s=$?; echo; echo statut $s", 80, 40);
 
     const struct {
         const char* question;  // what the answer waits for: shown once more each time it is asked
@@ -341,7 +298,7 @@ TEST(Terminal, uneSessionCreeModifieEtRetire) {
         // The terminal echoes what is typed; tabs show as spaces to the next stop.
         EXPECT_EQ(ecran, ECRAN);
     }
-    t.commande("kill-server");
+    t.fermer();
     EXPECT_EQ(lireFichier(d / "part2.don"), fichier);
 }
 
