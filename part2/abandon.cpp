@@ -1,7 +1,9 @@
 // abandon.cpp - SIGINT as the clerk's way out of a form.
 #include "abandon.h"
 
+#include <cerrno>
 #include <csignal>
+#include <ctime>
 
 namespace {
 
@@ -22,5 +24,11 @@ void surveillerInterruption() {
 }
 
 bool interruptionRecue() { return recue != 0; }
+
+bool interruptionDe(int erreur) {
+    constexpr timespec PAUSE{0, 1000000};  // 1 ms
+    for (int attente = 0; recue == 0 && erreur == EINTR && attente < 1000; ++attente) nanosleep(&PAUSE, nullptr);
+    return recue != 0;
+}
 
 void oublierInterruption() { recue = 0; }

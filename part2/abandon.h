@@ -9,4 +9,10 @@
 void surveillerInterruption();
 // Whether SIGINT came since the last call of oublierInterruption.
 bool interruptionRecue();
+// The same, for a read that just failed with `erreur` (0: it did not).
+// EINTR comes from SIGINT, the only signal caught here without SA_RESTART;
+// some runtimes (ThreadSanitizer's) run its handler only at the program's
+// next call into them, after the read has returned: its mark is waited for
+// a moment then.
+bool interruptionDe(int erreur);
 void oublierInterruption();

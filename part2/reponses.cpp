@@ -63,15 +63,20 @@ namespace {
 
 // A read that SIGINT interrupted is no failure of standard input: the
 // flags it left are cleared, so that the next read goes on as before.
-bool interrompue(Lecteur& l) {
-    if (!interruptionRecue()) return false;
+void oublierErreurDeLecture(Lecteur& l) {
     clearerr(stdin);
     l.erreurES = false;
     l.erreurSysteme = 0;
+}
+
+bool interrompue(Lecteur& l) {
+    if (!interruptionDe(l.erreurES ? l.erreurSysteme : 0)) return false;
+    oublierErreurDeLecture(l);
     return true;
 }
 
 }  // namespace
+
 
 const char* entreeRefusee(const Lecteur& l) {
     if (l.erreurES) return ENTREE_ILLISIBLE;

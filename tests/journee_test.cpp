@@ -318,11 +318,6 @@ std::string seance(const DossierTemporaire& d, const std::vector<Etape>& etapes,
 
 TEST(Journee, unJourAuGuichetDansUnTerminal) {
     if (!tmuxPresent()) GTEST_SKIP() << "tmux is not installed";
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "under ThreadSanitizer the SIGINT handler runs late, at the program's next intercepted call: "
-                    "the read that Ctrl-C interrupts fails before the interruption is marked, so the day's "
-                    "Ctrl-C in a form ends the session at the next answer";
-#endif
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", DEBUT);
     ecrireFichier(d / "tmux.conf", "set -g remain-on-exit on\nset -g status off\nset -g history-limit 20000\n");
