@@ -51,7 +51,7 @@ void recompterChoix(Candidat& c) {
 bool ajouterChoix(ListeCandidat l, const Changement& c) {
     MaillonCandidat* m = candidatVise(l, c.candidat);
     if (m == nullptr) return false;
-    m->cand.choix = InsertTC(m->cand.choix, c.nouveau);
+    m->cand.choix = c.enOrdre ? InsertC(m->cand.choix, c.nouveau) : InsertTC(m->cand.choix, c.nouveau);
     recompterChoix(m->cand);
     return true;
 }
@@ -60,7 +60,11 @@ bool remplacerChoix(ListeCandidat l, const Changement& c) {
     MaillonCandidat* m = candidatVise(l, c.candidat);
     MaillonChoix* ancien = m != nullptr ? choixVise(m->cand.choix, c.ancien, c.rang) : nullptr;
     if (ancien == nullptr) return false;
-    ancien->ch = c.nouveau;
+    if (c.enOrdre) {
+        m->cand.choix = InsertC(SupprimerChoix(m->cand.choix, ancien), c.nouveau);
+    } else {
+        ancien->ch = c.nouveau;
+    }
     recompterChoix(m->cand);
     return true;
 }

@@ -10,8 +10,8 @@
 
 enum class SorteChangement {
     aucun,              // the dialogue changed nothing
-    ajoutChoix,         // `nouveau` at the head of the candidate's choices
-    remplacementChoix,  // `nouveau` in the place of the choice `ancien`
+    ajoutChoix,         // `nouveau` at the head of the candidate's choices (see enOrdre)
+    remplacementChoix,  // `nouveau` in the place of the choice `ancien` (see enOrdre)
     suppressionChoix,   // the choice `ancien` taken out of the candidate's list
     creationCandidat,   // `candidat`, new, with the one choice `nouveau`
     retraitCandidat,    // the candidate, left without choices, taken out of the register
@@ -36,6 +36,11 @@ struct Changement {
     Choix nouveau{};
     // Correction: the record typed; its number and choices are not looked at.
     Candidat corrige{};
+    // Addition and replacement: `nouveau` goes among the candidate's choices
+    // in department order, as loaded lists are, rather than where the
+    // application menu puts it, so that the card numbers them as the next
+    // load will.
+    bool enOrdre = false;
 };
 
 // Applies `c` to `l`: true when it did, false when its candidate is no

@@ -59,7 +59,9 @@ bool demanderRang(Lecteur& l, const char* format, const FicheVue& v, int& rang) 
     }
 }
 
-Changement surLeCandidat(SorteChangement sorte, const FicheVue& v) { return {.sorte = sorte, .candidat = v.fiche}; }
+Changement surLeCandidat(SorteChangement sorte, const FicheVue& v) {
+    return {.sorte = sorte, .candidat = v.fiche, .enOrdre = true};
+}
 
 bool ajouter(Lecteur& l, const FicheVue& v, Decision& d) {
     Choix ch;

@@ -104,6 +104,11 @@ Changement remplacement(const Inscrit& i, const Choix& ancien, int rang, const C
     return {.sorte = SorteChangement::remplacementChoix, .candidat = vu(i), .ancien = ancien, .rang = rang,
             .nouveau = nouveau};
 }
+// As the clerk's screens make them: the choice placed in department order.
+Changement enOrdre(Changement c) {
+    c.enOrdre = true;
+    return c;
+}
 Changement suppression(const Inscrit& i, const Choix& ancien, int rang) {
     return {.sorte = SorteChangement::suppressionChoix, .candidat = vu(i), .ancien = ancien, .rang = rang};
 }
@@ -134,6 +139,16 @@ const CasChangement CAS[] = {
     {"a choice added to a candidate without any", VU, ajout(ZOLA, NICE), true,
      "1007 Dupont 2[Chimie Informatique]; 1010 Dupont 1[Droit]; 1042 Zola 1[Lettres]"},
     {"a choice replaced keeps its place", VU, remplacement(JEAN, LYON, 1, NICE), true,
+     "1007 Dupont 2[Chimie Lettres]; 1010 Dupont 1[Droit]; 1042 Zola 0[]"},
+    // The screens keep each list in department order, as a load leaves it.
+    {"in order: a choice added goes among the others by department", VU, enOrdre(ajout(JEAN, PARIS)), true,
+     "1007 Dupont 3[Chimie Droit Informatique]; 1010 Dupont 1[Droit]; 1042 Zola 0[]"},
+    {"in order: a choice added after every department", VU, enOrdre(ajout(JEAN, NICE)), true,
+     "1007 Dupont 3[Chimie Informatique Lettres]; 1010 Dupont 1[Droit]; 1042 Zola 0[]"},
+    {"in order: the department of the first choice changed moves it", VU,
+     enOrdre(remplacement(JEAN, LILLE, 0, choix("Lille", "Zoologie", 0, 0))), true,
+     "1007 Dupont 2[Informatique Zoologie]; 1010 Dupont 1[Droit]; 1042 Zola 0[]"},
+    {"in order: a choice replaced within its place stays there", VU, enOrdre(remplacement(JEAN, LYON, 1, NICE)), true,
      "1007 Dupont 2[Chimie Lettres]; 1010 Dupont 1[Droit]; 1042 Zola 0[]"},
     {"a choice deleted", VU, suppression(JEAN, LILLE, 0), true,
      "1007 Dupont 1[Informatique]; 1010 Dupont 1[Droit]; 1042 Zola 0[]"},
