@@ -33,12 +33,20 @@ const std::string LE_GOFF = "1050\nLe" + INSECABLE + "Goff\nYann\n11.00\t 11.00\
                             "Mans\nInformatique\n0\n0\n";
 const std::string AVEC_LE_GOFF = "5\n" + DUPOND + DUPONT + LEFEVRE + LE_GOFF + ZOLA;
 
+// Means equal to the hundredth, one of them a sum that a float makes
+// slightly more; surnames whose accent puts them elsewhere in byte order.
+const std::string MOYENNES_EGALES = "4\n1001\nAbel\nMarc\n12.65\t 12.65\t 12.65\t 12.65\n1\nLyon\nInformatique\n0\n0\n"
+                                    "1003\nFaure\nAnne\n15.00\t 15.00\t 15.00\t 15.00\n1\nLyon\nDroit\n0\n0\n"
+                                    "1002\nZola\nÉmile\n12.30\t 12.30\t 12.30\t 13.70\n1\nLyon\nDroit\n0\n0\n"
+                                    "1004\nÉluard\nPaul\n15.00\t 15.00\t 15.00\t 15.00\n1\nLyon\nChimie\n0\n0\n";
+
 struct CasGuichet {
     const char* pourquoi;
     std::string entree;
     std::vector<std::string> attendus;  // in the output, in this order
     std::string apres = REGISTRE;       // part2.don afterwards
     std::string avant = REGISTRE;
+    std::vector<std::string> absents = {};  // nowhere in the output
 };
 
 const CasGuichet CAS[] = {
@@ -95,7 +103,7 @@ const CasGuichet CAS[] = {
     {"a choice modified, its values kept", "1\n1007\nm\n2\nGrenoble\n\n\n\nq\n0\n",
      {"Numéro du choix à modifier (1 à 2, Entrée pour annuler) : ", "Ville [Lyon] : ",
       "Département d'études [Informatique] : ", "Première valeur [3] : ", "Seconde valeur [4] : ",
-      "Enregistré : choix 2 devenu Grenoble, Informatique (3, 4)\n", "  2. Grenoble, Informatique (3, 4)\n"},
+      "Enregistré : choix Lyon, Informatique devenu Grenoble, Informatique (3, 4)\n", "  2. Grenoble, Informatique (3, 4)\n"},
      "4\n" + DUPOND + DUPONT_FICHE + "2\n" + LILLE + "Grenoble\nInformatique\n3\n4\n" + LEFEVRE + ZOLA},
     {"a choice added, then the same course again refused", "1\n1020\na\nNice\nLettres\n5\n\na\nnice\nLETTRES\n\n\nq\n0\n",
      {"Enregistré : choix Nice, Lettres ajouté\n", "  1. Nice, Lettres (5, 0)\n",
@@ -109,7 +117,7 @@ const CasGuichet CAS[] = {
      "4\n" + DUPOND + DUPONT + "1020\nLe" + INSECABLE + "Fèvre\nPaul\n15.50\t 14.00\t 14.00\t 20.00\n0\n" + ZOLA},
     {"a deletion declined, then confirmed", "1\n1007\ns\n1\nn\ns\n1\nOui\nq\n0\n",
      {"Supprimer le choix 1 (Lille, Chimie) ? (o/n) : ", "Rien n'est modifié\n",
-      "Enregistré : choix 1 (Lille, Chimie) supprimé\n", "  1. Lyon, Informatique (3, 4)\n"},
+      "Enregistré : choix Lille, Chimie supprimé\n", "  1. Lyon, Informatique (3, 4)\n"},
      "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA},
     {"a removal confirmed, whatever the count of choices", "1\n1007\nr\nNON\nr\no\n0\n",
      {"Retirer 1007 Dupont Jean Marc et ses 2 choix du registre ? (o/n) : ", "Rien n'est modifié\n",
@@ -122,17 +130,17 @@ const CasGuichet CAS[] = {
      "peut-être\nOUI\n\nSaint Jean de Luz\nPau\nDroit\nx\n2\n\nm\n9\n\nz\nq\n0\n",
      {"Choix inconnu : tapez 1, 2, 3, 4, ou 0 (ou q) pour quitter\n",
       "Un numéro de candidat s'écrit en chiffres seulement, par exemple 1043\n",
-      "Trop long : 19 octets au plus, une lettre accentuée ou une espace compte pour 2 ; raccourcissez\n",
+      "Trop long : 19 signes au plus, une lettre accentuée ou une espace en compte 2 ; raccourcissez\n",
       "Réponse obligatoire : ce champ ne peut pas rester vide\n", "Trop long", "Prénom : ",
       "Une moyenne est un nombre de 0 à 20, par exemple 12,5\n", "Une moyenne est", "Une moyenne est",
       "Une moyenne est", "Moyenne de français : ", "Répondez o (oui) ou n (non)\n", "Ville : ",
-      "Réponse obligatoire", "Trop long : 19 octets au plus, une lettre accentuée ou une espace",
+      "Réponse obligatoire", "Trop long : 19 signes au plus, une lettre accentuée ou une espace",
       "Un nombre entier est attendu, par exemple 3 ou -2\n", "Enregistré : candidat 1043 Martin Léa créé\n",
       "Moyennes : maths 15,00, français 12,25, anglais 10,00, spécialité 8,00\n", "  1. Pau, Droit (2, 0)\n",
       "Tapez un numéro de choix de 1 à 1\n", "Rien n'est modifié\n", "Choix inconnu : tapez a, m, s, c, r ou q\n"},
      "5\n" + DUPOND + DUPONT + LEFEVRE + "1043\nMartin\nLéa\n15.00\t 12.25\t 10.00\t 8.00\n1\nPau\nDroit\n2\n0\n" + ZOLA},
     {"Ctrl-D in a form: what was saved stays saved", "1\n1007\ns\n1\no\na\nParis\n",
-     {"Enregistré : choix 1 (Lille, Chimie) supprimé\n", "Département d'études : ",
+     {"Enregistré : choix Lille, Chimie supprimé\n", "Département d'études : ",
       "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n"},
      "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA},
     {"Ctrl-D at the menu", "", {"Votre choix : \nFin de la saisie : session terminée"}},
@@ -153,6 +161,20 @@ const CasGuichet CAS[] = {
       "Aucun candidat n'a choisi cette formation\n"},
      "4\n" + DUPOND + DUPONT + "1020\nLefèvre\nPaul\n14.00\t 14.00\t 14.00\t 14.00\n1\n" + LYON.substr(0, 18) +
          "0\n0\n" + "1042\nZola\nÉmile\n14.00\t 14.00\t 14.00\t 14.00\n1\nLyon\ninformatique\n0\n0\n"},
+    {"equal means tie whatever a float sum makes of them; ties by surname, accents aside",
+     "4\nLyon\n\n0\n",
+     {"  15,00  1004  Éluard Paul\n  15,00  1003  Faure Anne\n  12,65  1001  Abel Marc\n  12,65  1002  Zola Émile\n"},
+     MOYENNES_EGALES, MOYENNES_EGALES},
+    {"a removal without choice and with one, said in grammatical French", "1\n1020\nr\nn\nq\n1\n1010\nr\no\n0\n",
+     {"Retirer 1020 Lefèvre Paul, sans choix, du registre ? (o/n) : ", "Rien n'est modifié\n",
+      "Retirer 1010 Dupond Anne et son choix du registre ? (o/n) : ",
+      "Enregistré : candidat 1010 Dupond Anne retiré du registre\n", "Registre part2.don : 3 candidats"},
+     "3\n" + DUPONT + LEFEVRE + ZOLA, REGISTRE, {"ses 0 choix", "ses 1 choix"}},
+    {"a correction or a modification that keeps every field saves nothing, retyped or kept with Enter",
+     "1\n1020\nc\n\n\n\n\n\n\nc\nLefèvre\nPaul\n14\n14,00\n14.0\n\nq\n1\n1007\nm\n2\nLyon\n\n3\n\nq\n0\n",
+     {"Moyenne de spécialité [14,00] : Rien n'est modifié\n", "Moyenne de spécialité [14,00] : Rien n'est modifié\n",
+      "Seconde valeur [4] : Rien n'est modifié\n"},
+     REGISTRE, REGISTRE, {"Enregistré"}},
 };
 
 // Plain candidatures in `dossier` reading `entree`. Bounded: a screen that
@@ -187,6 +209,7 @@ TEST(Guichet, ecransDepuisUneSaisie) {
         EXPECT_EQ(r.statut, 0);
         EXPECT_EQ(r.erreurs, "");
         EXPECT_EQ(manquant(r.sortie, cas.attendus), "") << r.sortie;
+        for (const std::string& absent : cas.absents) EXPECT_EQ(r.sortie.find(absent), std::string::npos) << absent;
         EXPECT_EQ(r.sortie.find("whybitch"), std::string::npos);
         EXPECT_EQ(lireFichier(d / "part2.don"), cas.apres);
         const Resultat controle = lancerTpart2(d.chemin);
