@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -227,6 +228,7 @@ struct Etape {
     const char* attendu;
     bool interrompre;
     const char* tape;
+    std::function<void()> avant = {};  // run once `attendu` shows, before typing: another program at work
 };
 
 // SIGINT until the output shows `preuve`. A signal that lands between the
@@ -297,6 +299,7 @@ Interactif piloter(const std::string& dossier, const std::vector<Etape>& etapes)
     size_t depuis = 0;
     for (const Etape& e : etapes) {
         if (!attendreTexte(out[0], r.sortie, depuis, e.attendu)) break;
+        if (e.avant) e.avant();
         if (e.interrompre ? !interrompreJusqua(pid, out[0], r.sortie, depuis, e.tape)
                           : write(in[1], e.tape, strlen(e.tape)) < 0)
             break;
@@ -346,6 +349,107 @@ TEST(Guichet, menuSimpleGardeLeMenu) {
     EXPECT_EQ(r.statut, 0);
     EXPECT_NE(r.sortie.find("Menu :\n(1) Gestion Candidature\n"), std::string::npos) << r.sortie;
     EXPECT_EQ(r.sortie.find("Registre part2.don"), std::string::npos) << r.sortie;
+}
+
+// ---------------------------------------------------------------- another program
+
+// part2.don replaced whole by another program, as a save replaces it.
+std::function<void()> remplacer(const std::string& dossier, const std::string& octets) {
+    return [=] {
+        ecrireFichier(dossier + "/part2.don.autre", octets);
+        if (rename((dossier + "/part2.don.autre").c_str(), (dossier + "/part2.don").c_str()) != 0)
+            throw std::runtime_error("rename");
+    };
+}
+
+struct CasConcurrent {
+    const char* pourquoi;
+    // The steps once Dupont's card shows, the other program's replacement
+    // of part2.don in the steps that hold one.
+    std::vector<Etape> (*etapes)(const std::string& dossier);
+    std::vector<std::string> attendus;  // in the output, in this order
+    std::vector<std::string> absents;
+    std::string apres;                  // part2.don afterwards
+};
+
+const std::string SANS_DUPONT = "3\n" + DUPOND + LEFEVRE + ZOLA;
+const std::string DUPONT_SANS_LILLE = "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA;
+const std::string DUPONT_CORRIGE =
+    "4\n" + DUPOND + "1007\nDupont\nJean Marc\n15.25\t 12.50\t 13.00\t 16.75\n2\n" + LILLE + LYON + LEFEVRE + ZOLA;
+const char* const FICHE_DUPONT = "spécialité 16,75\n";
+
+const CasConcurrent CAS_CONCURRENTS[] = {
+    {"the candidate removed while its card is read: said, back to the menu before any form",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "m\n", remplacer(d, SANS_DUPONT)},
+                                   {"Registre part2.don : 3 candidats\n", false, ""},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Le candidat 1007 n'est plus au registre (un autre poste l'a retiré)\n", "Registre part2.don : 3 candidats\n"},
+     {"Numéro du choix", "Ville"}, SANS_DUPONT},
+    {"a choice deleted while the card is read: the card again, as it now is, before the action",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "s\n", remplacer(d, DUPONT_SANS_LILLE)},
+                                   {"refaites votre choix\n", false, ""},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Un autre poste vient de modifier ce candidat : voici sa fiche à jour, refaites votre choix\n"
+      "Candidat 1007 : Dupont Jean Marc\n",
+      "Choix :\n  1. Lyon, Informatique (3, 4)\na ajouter"},
+     {"Supprimer le choix", "Enregistré"}, DUPONT_SANS_LILLE},
+    {"the choice to delete deleted meanwhile by another program: refused with why, the card again",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "s\n"},
+                                   {"annuler) : ", false, "1\n"},
+                                   {"Supprimer le choix 1 (Lille, Chimie) ? (o/n) : ", false, "o\n",
+                                    remplacer(d, DUPONT_SANS_LILLE)},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Modification impossible : le choix Lille, Chimie du candidat 1007 n'est plus au registre, rien n'est "
+      "enregistré\n",
+      "Choix :\n  1. Lyon, Informatique (3, 4)\na ajouter"},
+     {"Enregistré"}, DUPONT_SANS_LILLE},
+    {"a choice modified after another program took the one before it: the one seen is changed, by its course",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "m\n"},
+                                   {"annuler) : ", false, "2\n"},
+                                   {"Ville [Lyon] : ", false, "Grenoble\n\n\n", remplacer(d, DUPONT_SANS_LILLE)},
+                                   {"Seconde valeur [4] : ", false, "\n"},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Enregistré : choix Lyon, Informatique devenu Grenoble, Informatique (3, 4)\n",
+      "Choix :\n  1. Grenoble, Informatique (3, 4)\na ajouter"},
+     {}, "4\n" + DUPOND + DUPONT_FICHE + "1\nGrenoble\nInformatique\n3\n4\n" + LEFEVRE + ZOLA},
+    {"the candidate corrected elsewhere during a correction: said as such, not as gone",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "c\n"},
+                                   {"Nom [Dupont] : ", false, "Durand\n\n\n\n\n", remplacer(d, DUPONT_CORRIGE)},
+                                   {"Moyenne de spécialité [16,75] : ", false, "\n"},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Modification impossible : un autre poste a modifié la fiche du candidat 1007 entre-temps, rien n'est "
+      "enregistré\nCandidat 1007 : Dupont Jean Marc\nMoyennes : maths 15,25, français 12,50"},
+     {"n'est plus au registre", "Enregistré"}, DUPONT_CORRIGE},
+};
+
+TEST(Guichet, ficheFaceAUnAutreProgramme) {
+    for (const CasConcurrent& cas : CAS_CONCURRENTS) {
+        SCOPED_TRACE(cas.pourquoi);
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", REGISTRE);
+        std::vector<Etape> etapes = {{"Votre choix : ", false, "1\n"},
+                                     {"Numéro ou début du nom du candidat : ", false, "1007\n"}};
+        for (Etape& e : cas.etapes(d.chemin)) etapes.push_back(std::move(e));
+        const Interactif r = piloter(d.chemin, etapes);
+        EXPECT_EQ(r.statut, 0) << r.sortie;
+        EXPECT_EQ(manquant(r.sortie, cas.attendus), "") << r.sortie;
+        for (const std::string& absent : cas.absents) EXPECT_EQ(r.sortie.find(absent), std::string::npos) << absent;
+        EXPECT_EQ(lireFichier(d / "part2.don"), cas.apres);
+    }
 }
 
 }  // namespace
