@@ -161,6 +161,20 @@ bool retirer(Lecteur& l, const FicheVue& v, Decision& d) {
     return true;
 }
 
+// Another program may have given the candidate the course typed while the
+// clerk typed it: checked again on the register as it now is.
+bool enDoubleMaintenant(const Poste& poste, int numero, const Changement& c) {
+    if (c.sorte != SorteChangement::ajoutChoix && c.sorte != SorteChangement::remplacementChoix) return false;
+    const MaillonCandidat* m = recherchenum(poste.registre(poste.contexte), numero);
+    if (m == nullptr) return false;  // the save says the candidate is gone
+    const FicheVue v = voir(m);
+    int sauf = -1;
+    if (c.sorte == SorteChangement::remplacementChoix)
+        for (size_t i = 0; i < v.choix.size() && sauf < 0; ++i)
+            if (memeChoix(v.choix[i], c.ancien)) sauf = static_cast<int>(i);
+    return enDouble(v, c.nouveau, sauf);
+}
+
 using Action = bool (*)(Lecteur&, const FicheVue&, Decision&);
 
 // The action of the letter typed; nullptr for q. False while the answer is
@@ -234,7 +248,7 @@ bool menerFiche(Lecteur& l, const Poste& poste, int numero) {
         }
         Decision d;
         if (!action(l, v, d)) return false;
-        if (!d.fait) {
+        if (!d.fait || enDoubleMaintenant(poste, numero, d.changement)) {
             fputs(RIEN_CHANGE, stdout);
             continue;
         }

@@ -376,6 +376,7 @@ const std::string SANS_DUPONT = "3\n" + DUPOND + LEFEVRE + ZOLA;
 const std::string DUPONT_SANS_LILLE = "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA;
 const std::string DUPONT_CORRIGE =
     "4\n" + DUPOND + "1007\nDupont\nJean Marc\n15.25\t 12.50\t 13.00\t 16.75\n2\n" + LILLE + LYON + LEFEVRE + ZOLA;
+const std::string DUPONT_AVEC_NICE = "4\n" + DUPOND + DUPONT_FICHE + "3\nNice\nDroit\n0\n0\n" + LILLE + LYON + LEFEVRE + ZOLA;
 const char* const FICHE_DUPONT = "spécialité 16,75\n";
 
 const CasConcurrent CAS_CONCURRENTS[] = {
@@ -434,6 +435,15 @@ const CasConcurrent CAS_CONCURRENTS[] = {
      {"Modification impossible : un autre poste a modifié la fiche du candidat 1007 entre-temps, rien n'est "
       "enregistré\nCandidat 1007 : Dupont Jean Marc\nMoyennes : maths 15,25, français 12,50"},
      {"n'est plus au registre", "Enregistré"}, DUPONT_CORRIGE},
+    {"a course added by another program while the clerk types it: refused as a second choice of that course",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "a\n"},
+                                   {"Ville : ", false, "nice\nDROIT\n\n\n", remplacer(d, DUPONT_AVEC_NICE)},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Refusé : ce candidat a déjà un choix Nice, Droit\nRien n'est modifié\n", "  2. Nice, Droit (0, 0)\n"},
+     {"Enregistré"}, DUPONT_AVEC_NICE},
 };
 
 TEST(Guichet, ficheFaceAUnAutreProgramme) {
