@@ -142,7 +142,7 @@ bool saisirTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte) {
             blancs = false;
         }
         garder(static_cast<unsigned char>(c));
-        if (!unMot || !estBlanc(c)) utiles = n;
+        utiles = n;  // a word's blanks were never stored: a line keeps all
     }
     if (l.erreurES) return false;
     if (regarder(l) == '\n') prendre(l);

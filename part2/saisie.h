@@ -59,7 +59,8 @@ bool unSeulMot(const char* texte);
 // The fields of a candidate after its number and surname: first name, the
 // four averages, the count of choices. False when the input ends first.
 bool saisirSuiteCandidat(Lecteur& l, Candidat& c);
-// The choice form, for a choice that goes into the register: a city that
-// the file cannot store is refused at once and the form starts again.
+// The choice form, for a choice that goes into the register: the city is
+// read as a word (Texte::motLigne); an empty one, which the file cannot
+// store, is refused at once and the form starts again.
 // False when the input ends first.
 bool saisirChoixEnregistrable(Lecteur& l, Choix& c);
