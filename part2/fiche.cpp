@@ -2,6 +2,7 @@
 #include "fiche.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "pliage.h"
@@ -25,6 +26,28 @@ std::string ligne(const char* format, Valeurs... valeurs) {
     char texte[256];
     snprintf(texte, sizeof texte, format, valeurs...);
     return texte;
+}
+
+// Averages as the file keeps them, two decimals.
+bool memeMoyenne(float a, float b) { return virgule(a) == virgule(b); }
+
+bool memesChamps(const Candidat& a, const Candidat& b) {
+    return strcmp(a.nom, b.nom) == 0 && strcmp(a.prenom, b.prenom) == 0 && memeMoyenne(a.moyMaths, b.moyMaths) &&
+           memeMoyenne(a.moyFrancais, b.moyFrancais) && memeMoyenne(a.moyAnglais, b.moyAnglais) &&
+           memeMoyenne(a.moySpecialite, b.moySpecialite);
+}
+
+bool memeChoix(const Choix& a, const Choix& b) {
+    return strcmp(a.ville, b.ville) == 0 && strcmp(a.departement, b.departement) == 0 && a.valeur1 == b.valeur1 &&
+           a.valeur2 == b.valeur2;
+}
+
+bool memeVue(const FicheVue& a, const FicheVue& b) {
+    if (a.fiche.numero != b.fiche.numero || !memesChamps(a.fiche, b.fiche) || a.choix.size() != b.choix.size())
+        return false;
+    for (size_t i = 0; i < a.choix.size(); ++i)
+        if (!memeChoix(a.choix[i], b.choix[i])) return false;
+    return true;
 }
 
 bool memeFormation(const Choix& a, const Choix& b) {
@@ -79,9 +102,10 @@ bool modifier(Lecteur& l, const FicheVue& v, Decision& d) {
     if (rang < 0) return true;
     Choix ch;
     if (!saisirChoixGuichet(l, &v.choix[rang], ch)) return false;
-    if (enDouble(v, ch, rang)) return true;
+    if (memeChoix(ch, v.choix[rang]) || enDouble(v, ch, rang)) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::remplacementChoix, v),
-         .enregistre = ligne(ENREGISTRE_MODIFICATION, rang + 1, ch.ville, ch.departement, ch.valeur1, ch.valeur2)};
+         .enregistre = ligne(ENREGISTRE_MODIFICATION, v.choix[rang].ville, v.choix[rang].departement, ch.ville,
+                             ch.departement, ch.valeur1, ch.valeur2)};
     d.changement.ancien = v.choix[rang];
     d.changement.rang = rang;
     d.changement.nouveau = ch;
@@ -98,7 +122,7 @@ bool supprimer(Lecteur& l, const FicheVue& v, Decision& d) {
         return false;
     if (!oui) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::suppressionChoix, v),
-         .enregistre = ligne(ENREGISTRE_SUPPRESSION, rang + 1, ch.ville, ch.departement)};
+         .enregistre = ligne(ENREGISTRE_SUPPRESSION, ch.ville, ch.departement)};
     d.changement.ancien = ch;
     d.changement.rang = rang;
     return true;
@@ -114,21 +138,43 @@ bool corriger(Lecteur& l, const FicheVue& v, Decision& d) {
         !demanderMoyenne(l, LIBELLE_ANGLAIS, &a.moyAnglais, c.moyAnglais) ||
         !demanderMoyenne(l, LIBELLE_SPECIALITE, &a.moySpecialite, c.moySpecialite))
         return false;
+    if (memesChamps(a, c)) return true;  // every field kept: nothing to save
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::correctionCandidat, v),
          .enregistre = ligne(ENREGISTRE_CORRECTION, a.numero, c.nom, c.prenom)};
     d.changement.corrige = c;
     return true;
 }
 
+// The question says what goes with the candidate, in words that agree
+// with the count.
+std::string questionRetrait(const Candidat& a) {
+    if (a.nbChoix == 0) return ligne(CONFIRMER_RETRAIT_SANS_CHOIX, a.numero, a.nom, a.prenom);
+    if (a.nbChoix == 1) return ligne(CONFIRMER_RETRAIT_UN_CHOIX, a.numero, a.nom, a.prenom);
+    return ligne(CONFIRMER_RETRAIT, a.numero, a.nom, a.prenom, a.nbChoix);
+}
+
 bool retirer(Lecteur& l, const FicheVue& v, Decision& d) {
     const Candidat& a = v.fiche;
     bool oui = false;
-    if (!demanderOuiNon(l, ligne(CONFIRMER_RETRAIT, a.numero, a.nom, a.prenom, a.nbChoix).c_str(), oui))
-        return false;
+    if (!demanderOuiNon(l, questionRetrait(a).c_str(), oui)) return false;
     if (!oui) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::radiationCandidat, v),
          .enregistre = ligne(ENREGISTRE_RETRAIT, a.numero, a.nom, a.prenom), .sortie = true};
     return true;
+}
+
+// Another program may have given the candidate the course typed while the
+// clerk typed it: checked again on the register as it now is.
+bool enDoubleMaintenant(const Poste& poste, int numero, const Changement& c) {
+    if (c.sorte != SorteChangement::ajoutChoix && c.sorte != SorteChangement::remplacementChoix) return false;
+    const MaillonCandidat* m = recherchenum(poste.registre(poste.contexte), numero);
+    if (m == nullptr) return false;  // the save says the candidate is gone
+    const FicheVue v = voir(m);
+    int sauf = -1;
+    if (c.sorte == SorteChangement::remplacementChoix)
+        for (size_t i = 0; i < v.choix.size() && sauf < 0; ++i)
+            if (memeChoix(v.choix[i], c.ancien)) sauf = static_cast<int>(i);
+    return enDouble(v, c.nouveau, sauf);
 }
 
 using Action = bool (*)(Lecteur&, const FicheVue&, Decision&);
@@ -183,6 +229,17 @@ bool menerFiche(Lecteur& l, const Poste& poste, int numero) {
         bool choixRequis = false;
         if (!demanderAction(l, action, choixRequis)) return false;
         if (action == nullptr) return true;
+        // Another program may have changed the candidate while the card was
+        // read: the clerk decides on the card as it now is.
+        const MaillonCandidat* maintenant = recherchenum(poste.registre(poste.contexte), numero);
+        if (maintenant == nullptr) {
+            printf(PLUS_AU_REGISTRE, numero);
+            return true;
+        }
+        if (!memeVue(voir(maintenant), v)) {
+            fputs(FICHE_CHANGEE, stdout);
+            continue;
+        }
         if (const char* obstacle = poste.obstacle(poste.contexte)) {
             printf("%s\n", obstacle);
             continue;
@@ -193,7 +250,7 @@ bool menerFiche(Lecteur& l, const Poste& poste, int numero) {
         }
         Decision d;
         if (!action(l, v, d)) return false;
-        if (!d.fait) {
+        if (!d.fait || enDoubleMaintenant(poste, numero, d.changement)) {
             fputs(RIEN_CHANGE, stdout);
             continue;
         }

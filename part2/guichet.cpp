@@ -1,6 +1,7 @@
 // guichet.cpp - the clerk's main menu, the search and the new candidate.
 #include "guichet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,31 +43,36 @@ bool demanderEntree(Lecteur& l, int& entree) {
     }
 }
 
-// The numbers of the candidates whose surname begins with `debut` as the
-// clerk typed it, in register order: one pass over the register.
-std::vector<int> parNom(ListeCandidat l, const std::string& debut) {
+// The candidates whose surname begins with `debut` as the clerk typed it,
+// in register order: one pass over the register, which must not be read
+// again while they are used.
+std::vector<const Candidat*> parNom(ListeCandidat l, const std::string& debut) {
     const std::string cherche = plier(debut.c_str());
-    std::vector<int> trouves;
+    std::vector<const Candidat*> trouves;
     for (; l != nullptr; l = l->suiv)
-        if (commencePar(plier(l->cand.nom), cherche)) trouves.push_back(l->cand.numero);
+        if (commencePar(plier(l->cand.nom), cherche)) trouves.push_back(&l->cand);
     return trouves;
 }
 
-// Among several found, the one the clerk picks by number; 0 returned in
-// `numero` when the clerk goes back to the menu.
-bool choisirParmi(Lecteur& l, const Poste& p, const std::vector<int>& numeros, bool& choisi, int& numero) {
-    printf(TROUVES, static_cast<int>(numeros.size()));
-    ListeCandidat r = registreDe(p);
-    for (int n : numeros)
-        if (const MaillonCandidat* m = recherchenum(r, n))
-            printf(LIGNE_TROUVE, n, m->cand.nom, m->cand.prenom, m->cand.nbChoix);
+// Among several found, the one the clerk picks by number; `choisi` false
+// when the clerk goes back to the menu.
+bool choisirParmi(Lecteur& l, const std::vector<const Candidat*>& trouves, bool& choisi, int& numero) {
+    printf(TROUVES, static_cast<int>(trouves.size()));
+    std::vector<int> numeros;
+    numeros.reserve(trouves.size());
+    for (const Candidat* c : trouves) {
+        printf(LIGNE_TROUVE, c->numero, c->nom, c->prenom, c->nbChoix);
+        numeros.push_back(c->numero);
+    }
+    // The register may be read anew while the clerk answers: only the
+    // numbers are kept past this point.
+    std::sort(numeros.begin(), numeros.end());
     for (std::string tape;;) {
         choisi = false;
         if (!demanderLigne(l, QUESTION_LEQUEL, tape)) return false;
         if (tape.empty()) return true;
-        if (lireNumeroTape(tape, numero))
-            for (int n : numeros)
-                if (n == numero) return choisi = true;
+        if (lireNumeroTape(tape, numero) && std::binary_search(numeros.begin(), numeros.end(), numero))
+            return choisi = true;
         fputs(PAS_DANS_LA_LISTE, stdout);
     }
 }
@@ -83,14 +89,14 @@ bool rechercher(Lecteur& l, const Poste& p) {
         printf(AUCUN_NUMERO, tape.c_str());
         return true;
     }
-    const std::vector<int> trouves = parNom(registreDe(p), tape);
+    const std::vector<const Candidat*> trouves = parNom(registreDe(p), tape);
     if (trouves.empty()) {
         printf(AUCUN_NOM, tape.c_str());
         return true;
     }
-    if (trouves.size() == 1) return menerFiche(l, p, trouves[0]);
+    if (trouves.size() == 1) return menerFiche(l, p, trouves[0]->numero);
     bool choisi = false;
-    if (!choisirParmi(l, p, trouves, choisi, numero)) return false;
+    if (!choisirParmi(l, trouves, choisi, numero)) return false;
     return !choisi || menerFiche(l, p, numero);
 }
 

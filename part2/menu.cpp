@@ -129,7 +129,7 @@ Changement proposerCreation(Lecteur& l, const Consultation& v, const char (&nom)
     memcpy(c.nom, nom, TAILLE_TEXTE);
     while (!unSeulMot(c.nom)) {
         afficher(NOM_REFUSE);
-        if (!demanderTexte(l, QUESTION_NOM, c.nom)) return {};
+        if (!demanderMot(l, QUESTION_NOM, c.nom)) return {};
     }
     Choix ch;
     if (!demanderNumeroLibre(l, v, c.numero) || !saisirSuiteCandidat(l, c) ||

@@ -24,6 +24,11 @@ const char* base(unsigned char a, unsigned char b) {
     return BASES[b & 0x1F];
 }
 
+// A clerk who types two spaces means one: a run of them folds to one.
+void ajouterEspace(std::string& plie) {
+    if (plie.empty() || plie.back() != ' ') plie += ' ';
+}
+
 }  // namespace
 
 std::string plier(const char* texte) {
@@ -31,12 +36,13 @@ std::string plier(const char* texte) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(texte); *p != '\0'; ++p) {
         if (p[1] != '\0') {
             if (const char* b = base(p[0], p[1])) {
-                plie += b;
+                if (*b == ' ') ajouterEspace(plie);
+                else plie += b;
                 ++p;
                 continue;
             }
         }
-        if (estBlanc(*p)) plie += ' ';
+        if (estBlanc(*p)) ajouterEspace(plie);
         else if (*p >= 'A' && *p <= 'Z') plie += static_cast<char>(*p | 0x20);
         else plie += static_cast<char>(*p);
     }

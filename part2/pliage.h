@@ -7,7 +7,7 @@
 // `texte` (UTF-8) folded: ASCII upper case to lower case; the accented
 // letters of Latin-1 to their base letter (é è ê ë to e, ç to c, æ to ae,
 // œ to oe, ß to ss, ...), upper case too; the no-break space and white
-// space to a plain space. Other bytes stay as they are.
+// space to a plain space, a run of them to one. Other bytes stay as they are.
 std::string plier(const char* texte);
 
 // Whether the folded `texte` begins with `debut`, already folded.

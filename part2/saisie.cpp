@@ -121,18 +121,34 @@ bool saisirTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte) {
     viderSortie();
     if (sorte == Texte::mot) sauterBlancs(l);
     if (regarder(l) < 0) return false;
+    const bool unMot = sorte != Texte::ligne;
     unsigned char vus[VUS_TEXTE];
-    size_t n = 0, utiles = 0;  // bytes of the line; those up to its last byte that counts
+    size_t n = 0, utiles = 0;  // bytes of the text; those up to its last byte that counts
+    bool blancs = false;       // a word: blanks read since its last byte, not yet stored
+    const auto garder = [&](unsigned char c) {
+        if (n < VUS_TEXTE) vus[n] = c;
+        ++n;
+    };
     for (int c = regarder(l); c >= 0 && c != '\n'; c = regarder(l)) {
         if (c == '\0' && n < MAX_TEXTE) return false;
-        if (n < VUS_TEXTE) vus[n] = static_cast<unsigned char>(c);
-        ++n;
-        if (sorte == Texte::ligne || !estBlanc(c)) utiles = n;
         prendre(l);
+        if (unMot && estBlanc(c)) {
+            blancs = n > 0;
+            continue;
+        }
+        if (unMot && blancs) {
+            garder(0xC2);
+            garder(0xA0);
+            blancs = false;
+        }
+        garder(static_cast<unsigned char>(c));
+        utiles = n;  // a word's blanks were never stored: a line keeps all
     }
     if (l.erreurES) return false;
     if (regarder(l) == '\n') prendre(l);
-    const size_t garde = utiles <= MAX_TEXTE ? utiles : coupure(vus, utiles);
+    size_t garde = utiles <= MAX_TEXTE ? utiles : coupure(vus, utiles);
+    // A word cut just after a no-break space would end in one.
+    if (unMot && garde < utiles && garde >= 2 && vus[garde - 2] == 0xC2 && vus[garde - 1] == 0xA0) garde -= 2;
     memcpy(champ, vus, garde);
     champ[garde] = '\0';
     if (garde < utiles) printf(TEXTE_COUPE, garde, champ);
@@ -150,6 +166,11 @@ bool demanderEntier(Lecteur& l, const char* question, int& v) {
 bool demanderTexte(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]) {
     afficher(question);
     return saisirTexte(l, champ, Texte::ligne);
+}
+
+bool demanderMot(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]) {
+    afficher(question);
+    return saisirTexte(l, champ, Texte::motLigne);
 }
 
 bool demanderOui(Lecteur& l, const char* question) {
@@ -195,7 +216,7 @@ bool saisirSuiteCandidat(Lecteur& l, Candidat& c) {
 bool saisirChoixEnregistrable(Lecteur& l, Choix& c) {
     c = Choix{};
     for (;;) {
-        if (!demanderTexte(l, QUESTION_VILLE, c.ville)) return false;
+        if (!demanderMot(l, QUESTION_VILLE, c.ville)) return false;
         if (unSeulMot(c.ville)) break;
         afficher(VILLE_REFUSEE);
     }

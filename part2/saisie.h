@@ -24,9 +24,14 @@ enum class Reponse {
 Reponse scannerEntier(Lecteur& l, int& v);
 
 // How a typed text is read.
+// A surname or a city is one word in the file: typed with spaces ("Le
+// Goff"), each run of blanks within it is stored as one no-break space
+// (bytes C2 A0, two of the 19).
 enum class Texte {
-    ligne,  // the whole line as typed: a line read
-    mot,    // a name: blank lines and blanks before it skipped, blanks after it dropped
+    ligne,      // the whole line as typed: a line read
+    mot,        // a surname or a city looked up: blank lines and blanks before it skipped, blanks after it
+                // dropped, blanks within it a no-break space
+    motLigne,   // a surname or a city typed into a form: as mot, but a blank line is the empty text
 };
 
 // Reads a text answer into `champ`. A text longer than the field keeps the
@@ -41,6 +46,8 @@ bool saisirTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte);
 bool demanderEntier(Lecteur& l, const char* question, int& v);
 // Prints `question` and reads a whole line into `champ`, as saisirTexte.
 bool demanderTexte(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]);
+// Prints `question` and reads a surname or a city into `champ` (Texte::motLigne).
+bool demanderMot(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]);
 // Prints `question` and reads a line: true for `o` or `oui` in any case,
 // blanks around it allowed; false for anything else and at the end of input.
 bool demanderOui(Lecteur& l, const char* question);
@@ -52,7 +59,8 @@ bool unSeulMot(const char* texte);
 // The fields of a candidate after its number and surname: first name, the
 // four averages, the count of choices. False when the input ends first.
 bool saisirSuiteCandidat(Lecteur& l, Candidat& c);
-// The choice form, for a choice that goes into the register: a city that
-// the file cannot store is refused at once and the form starts again.
+// The choice form, for a choice that goes into the register: the city is
+// read as a word (Texte::motLigne); an empty one, which the file cannot
+// store, is refused at once and the form starts again.
 // False when the input ends first.
 bool saisirChoixEnregistrable(Lecteur& l, Choix& c);

@@ -284,6 +284,13 @@ void enregistrer(Session& s, Tour& t) {
     }
 }
 
+// The candidate a change aims at still has its number, but another program
+// changed its record meanwhile: it is there, only not as the clerk saw it.
+bool candidatModifieAilleurs(ListeCandidat l, const Changement& c) {
+    if (c.sorte == SorteChangement::creationCandidat || c.sorte == SorteChangement::inscriptionCandidat) return false;
+    return candidatVise(l, c.candidat) == nullptr && recherchenum(l, c.candidat.numero) != nullptr;
+}
+
 // The clerk's screens: a change applied to the register as it now is, then
 // saved. False, after the line that says why, when it no longer applies or
 // could not be saved.
@@ -296,6 +303,7 @@ bool enregistrerPourLeGuichet(void* contexte, const Changement& c) {
     if (!appliquerChangement(s.liste, c)) {
         char raison[TAILLE_REFUS];
         decrireRefus(s.liste, c, raison);
+        if (candidatModifieAilleurs(s.liste, c)) snprintf(raison, sizeof raison, REFUS_FICHE_MODIFIEE, c.candidat.numero);
         printf(CHANGEMENT_IMPOSSIBLE, raison);
         return false;
     }

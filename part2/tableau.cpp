@@ -2,6 +2,7 @@
 #include "tableau.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,7 +34,40 @@ void ligneCandidat(const Candidat& c) {
            virgule(c.moyAnglais).c_str(), virgule(c.moySpecialite).c_str(), c.nbChoix);
 }
 
-float moyenneDe(const Candidat& c) { return (c.moyMaths + c.moyFrancais + c.moyAnglais + c.moySpecialite) / 4; }
+// Hundredths, as the file keeps an average.
+long centiemes(float moyenne) { return lround(static_cast<double>(moyenne) * 100); }
+
+// The mean of the four averages in hundredths, rounded as it is shown:
+// candidates shown with the same mean are ordered by surname, whatever
+// a float sum would have made of the digits behind.
+long moyenneDe(const Candidat& c) {
+    const long somme = centiemes(c.moyMaths) + centiemes(c.moyFrancais) + centiemes(c.moyAnglais) +
+                       centiemes(c.moySpecialite);
+    return static_cast<long>(std::floor((static_cast<double>(somme) + 2) / 4));  // a file may hold negative ones
+}
+
+std::string enVirgule(long centiemes) {
+    char texte[32];
+    const long absolu = centiemes < 0 ? -centiemes : centiemes;
+    snprintf(texte, sizeof texte, "%s%ld,%02ld", centiemes < 0 ? "-" : "", absolu / 100, absolu % 100);
+    return texte;
+}
+
+// A course's candidates in the order the clerk reads them: mean first,
+// highest first; then surname as the searches compare it (case and
+// accents aside, Émile among the e), then its bytes, then the number.
+struct Retenu {
+    long moyenne;
+    std::string nomPlie;
+    const Candidat* candidat;
+};
+
+bool avant(const Retenu& a, const Retenu& b) {
+    if (a.moyenne != b.moyenne) return a.moyenne > b.moyenne;
+    if (a.nomPlie != b.nomPlie) return a.nomPlie < b.nomPlie;
+    if (const int ordre = strcmp(a.candidat->nom, b.candidat->nom)) return ordre < 0;
+    return a.candidat->numero < b.candidat->numero;
+}
 
 // An empty criterion takes any; otherwise as the clerk types it, case,
 // accents and the kind of space aside.
@@ -84,19 +118,16 @@ void afficherTableau(ListeCandidat l) {
 
 void afficherFormation(ListeCandidat l, const char* ville, const char* departement) {
     const std::string v = plier(ville), d = plier(departement);
-    std::vector<const Candidat*> retenus;
+    std::vector<Retenu> retenus;
     for (; l != nullptr; l = l->suiv)
-        if (aChoisi(l->cand, v, d)) retenus.push_back(&l->cand);
+        if (aChoisi(l->cand, v, d)) retenus.push_back({moyenneDe(l->cand), plier(l->cand.nom), &l->cand});
     printf(FORMATION_TITRE, *ville != '\0' ? ville : TOUTES, *departement != '\0' ? departement : TOUS);
     if (retenus.empty()) {
         fputs(FORMATION_VIDE, stdout);
         return;
     }
-    std::stable_sort(retenus.begin(), retenus.end(), [](const Candidat* a, const Candidat* b) {
-        const float ma = moyenneDe(*a), mb = moyenneDe(*b);
-        if (ma != mb) return ma > mb;
-        return strcmp(a->nom, b->nom) < 0;
-    });
-    for (const Candidat* c : retenus)
-        printf(FORMATION_LIGNE, virgule(moyenneDe(*c)).c_str(), c->numero, c->nom, c->prenom);
+    std::sort(retenus.begin(), retenus.end(), avant);
+    for (const Retenu& r : retenus)
+        printf(FORMATION_LIGNE, enVirgule(r.moyenne).c_str(), r.candidat->numero, r.candidat->nom,
+               r.candidat->prenom);
 }

@@ -35,6 +35,8 @@ inline constexpr char CHANGEMENT_IMPOSSIBLE[] = "Modification impossible : %s, r
 inline constexpr char REFUS_CANDIDAT_ABSENT[] = "le candidat %d n'est plus au registre";
 inline constexpr char REFUS_CANDIDAT_AVEC_CHOIX[] = "le candidat %d a de nouveau des choix";
 inline constexpr char REFUS_CHOIX_ABSENT[] = "le choix %s, %s du candidat %d n'est plus au registre";
+// The clerk's screens: the candidate is there, its record changed since the card showed it.
+inline constexpr char REFUS_FICHE_MODIFIEE[] = "un autre poste a modifié la fiche du candidat %d entre-temps";
 inline constexpr char REFUS_NUMERO_PRIS[] = "le numéro %d est maintenant celui de %s %s";
 // A session that cannot save: said before anything is typed, and again
 // when the clerk asks to change something.

@@ -28,6 +28,8 @@ inline constexpr char TROUVES[] = "%d candidats trouvés :\n";
 inline constexpr char LIGNE_TROUVE[] = "  %d  %s %s, %d choix\n";
 inline constexpr char QUESTION_LEQUEL[] = "Numéro du candidat voulu (Entrée pour revenir au menu) : ";
 inline constexpr char PAS_DANS_LA_LISTE[] = "Ce numéro n'est pas dans la liste : tapez l'un des numéros ci-dessus\n";
+inline constexpr char FICHE_CHANGEE[] =
+    "Un autre poste vient de modifier ce candidat : voici sa fiche à jour, refaites votre choix\n";
 inline constexpr char PLUS_AU_REGISTRE[] = "Le candidat %d n'est plus au registre (un autre poste l'a retiré)\n";
 
 // ---------------------------------------------------------------- the card
@@ -65,10 +67,10 @@ inline constexpr char INVITE[] = "%s : ";
 inline constexpr char INVITE_ACTUEL[] = "%s [%s] : ";
 
 inline constexpr char REPONSE_OBLIGATOIRE[] = "Réponse obligatoire : ce champ ne peut pas rester vide\n";
-inline constexpr char TROP_LONG[] =
-    "Trop long : 19 octets au plus, une lettre accentuée compte pour 2 ; raccourcissez sans rien couper d'utile\n";
+inline constexpr char TROP_LONG[] = "Trop long : 19 signes au plus, une lettre accentuée en compte 2 ; raccourcissez\n";
+// A surname or a city keeps its spaces as no-break spaces, of two signs each.
 inline constexpr char TROP_LONG_UN_MOT[] =
-    "Trop long : 19 octets au plus, une lettre accentuée ou une espace compte pour 2 ; raccourcissez\n";
+    "Trop long : 19 signes au plus, une lettre accentuée ou une espace en compte 2 ; raccourcissez\n";
 inline constexpr char CARACTERE_REFUSE[] = "Caractère de contrôle refusé : tapez des lettres, chiffres ou signes\n";
 inline constexpr char MOYENNE_REFUSEE[] = "Une moyenne est un nombre de 0 à 20, par exemple 12,5\n";
 inline constexpr char ENTIER_REFUSE[] = "Un nombre entier est attendu, par exemple 3 ou -2\n";
@@ -95,15 +97,21 @@ inline constexpr char RANG_REFUSE[] = "Tapez un numéro de choix de 1 à %d\n";
 inline constexpr char CHOIX_EN_DOUBLE[] = "Refusé : ce candidat a déjà un choix %s, %s\n";
 // Rank, city, department.
 inline constexpr char CONFIRMER_SUPPRESSION[] = "Supprimer le choix %d (%s, %s) ? (o/n) : ";
-// Number, surname, first name, count of choices.
+// Number, surname, first name, then for two choices or more their count.
 inline constexpr char CONFIRMER_RETRAIT[] = "Retirer %d %s %s et ses %d choix du registre ? (o/n) : ";
+inline constexpr char CONFIRMER_RETRAIT_UN_CHOIX[] = "Retirer %d %s %s et son choix du registre ? (o/n) : ";
+inline constexpr char CONFIRMER_RETRAIT_SANS_CHOIX[] = "Retirer %d %s %s, sans choix, du registre ? (o/n) : ";
 inline constexpr char RIEN_CHANGE[] = "Rien n'est modifié\n";
 
 // ---------------------------------------------------------------- saved
 inline constexpr char ENREGISTRE_CREATION[] = "Enregistré : candidat %d %s %s créé\n";
 inline constexpr char ENREGISTRE_AJOUT[] = "Enregistré : choix %s, %s ajouté\n";
-inline constexpr char ENREGISTRE_MODIFICATION[] = "Enregistré : choix %d devenu %s, %s (%d, %d)\n";
-inline constexpr char ENREGISTRE_SUPPRESSION[] = "Enregistré : choix %d (%s, %s) supprimé\n";
+// A choice is named by its course, not its rank: another program may have
+// moved it in the list since the card showed it. The old city and
+// department, then the new choice.
+inline constexpr char ENREGISTRE_MODIFICATION[] = "Enregistré : choix %s, %s devenu %s, %s (%d, %d)\n";
+// City, department.
+inline constexpr char ENREGISTRE_SUPPRESSION[] = "Enregistré : choix %s, %s supprimé\n";
 inline constexpr char ENREGISTRE_CORRECTION[] = "Enregistré : candidat %d corrigé, %s %s\n";
 inline constexpr char ENREGISTRE_RETRAIT[] = "Enregistré : candidat %d %s %s retiré du registre\n";
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -33,12 +34,20 @@ const std::string LE_GOFF = "1050\nLe" + INSECABLE + "Goff\nYann\n11.00\t 11.00\
                             "Mans\nInformatique\n0\n0\n";
 const std::string AVEC_LE_GOFF = "5\n" + DUPOND + DUPONT + LEFEVRE + LE_GOFF + ZOLA;
 
+// Means equal to the hundredth, one of them a sum that a float makes
+// slightly more; surnames whose accent puts them elsewhere in byte order.
+const std::string MOYENNES_EGALES = "4\n1001\nAbel\nMarc\n12.65\t 12.65\t 12.65\t 12.65\n1\nLyon\nInformatique\n0\n0\n"
+                                    "1003\nFaure\nAnne\n15.00\t 15.00\t 15.00\t 15.00\n1\nLyon\nDroit\n0\n0\n"
+                                    "1002\nZola\nÉmile\n12.30\t 12.30\t 12.30\t 13.70\n1\nLyon\nDroit\n0\n0\n"
+                                    "1004\nÉluard\nPaul\n15.00\t 15.00\t 15.00\t 15.00\n1\nLyon\nChimie\n0\n0\n";
+
 struct CasGuichet {
     const char* pourquoi;
     std::string entree;
     std::vector<std::string> attendus;  // in the output, in this order
     std::string apres = REGISTRE;       // part2.don afterwards
     std::string avant = REGISTRE;
+    std::vector<std::string> absents = {};  // nowhere in the output
 };
 
 const CasGuichet CAS[] = {
@@ -95,7 +104,7 @@ const CasGuichet CAS[] = {
     {"a choice modified, its values kept", "1\n1007\nm\n2\nGrenoble\n\n\n\nq\n0\n",
      {"Numéro du choix à modifier (1 à 2, Entrée pour annuler) : ", "Ville [Lyon] : ",
       "Département d'études [Informatique] : ", "Première valeur [3] : ", "Seconde valeur [4] : ",
-      "Enregistré : choix 2 devenu Grenoble, Informatique (3, 4)\n", "  2. Grenoble, Informatique (3, 4)\n"},
+      "Enregistré : choix Lyon, Informatique devenu Grenoble, Informatique (3, 4)\n", "  2. Grenoble, Informatique (3, 4)\n"},
      "4\n" + DUPOND + DUPONT_FICHE + "2\n" + LILLE + "Grenoble\nInformatique\n3\n4\n" + LEFEVRE + ZOLA},
     {"a choice added, then the same course again refused", "1\n1020\na\nNice\nLettres\n5\n\na\nnice\nLETTRES\n\n\nq\n0\n",
      {"Enregistré : choix Nice, Lettres ajouté\n", "  1. Nice, Lettres (5, 0)\n",
@@ -109,7 +118,7 @@ const CasGuichet CAS[] = {
      "4\n" + DUPOND + DUPONT + "1020\nLe" + INSECABLE + "Fèvre\nPaul\n15.50\t 14.00\t 14.00\t 20.00\n0\n" + ZOLA},
     {"a deletion declined, then confirmed", "1\n1007\ns\n1\nn\ns\n1\nOui\nq\n0\n",
      {"Supprimer le choix 1 (Lille, Chimie) ? (o/n) : ", "Rien n'est modifié\n",
-      "Enregistré : choix 1 (Lille, Chimie) supprimé\n", "  1. Lyon, Informatique (3, 4)\n"},
+      "Enregistré : choix Lille, Chimie supprimé\n", "  1. Lyon, Informatique (3, 4)\n"},
      "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA},
     {"a removal confirmed, whatever the count of choices", "1\n1007\nr\nNON\nr\no\n0\n",
      {"Retirer 1007 Dupont Jean Marc et ses 2 choix du registre ? (o/n) : ", "Rien n'est modifié\n",
@@ -122,17 +131,17 @@ const CasGuichet CAS[] = {
      "peut-être\nOUI\n\nSaint Jean de Luz\nPau\nDroit\nx\n2\n\nm\n9\n\nz\nq\n0\n",
      {"Choix inconnu : tapez 1, 2, 3, 4, ou 0 (ou q) pour quitter\n",
       "Un numéro de candidat s'écrit en chiffres seulement, par exemple 1043\n",
-      "Trop long : 19 octets au plus, une lettre accentuée ou une espace compte pour 2 ; raccourcissez\n",
+      "Trop long : 19 signes au plus, une lettre accentuée ou une espace en compte 2 ; raccourcissez\n",
       "Réponse obligatoire : ce champ ne peut pas rester vide\n", "Trop long", "Prénom : ",
       "Une moyenne est un nombre de 0 à 20, par exemple 12,5\n", "Une moyenne est", "Une moyenne est",
       "Une moyenne est", "Moyenne de français : ", "Répondez o (oui) ou n (non)\n", "Ville : ",
-      "Réponse obligatoire", "Trop long : 19 octets au plus, une lettre accentuée ou une espace",
+      "Réponse obligatoire", "Trop long : 19 signes au plus, une lettre accentuée ou une espace",
       "Un nombre entier est attendu, par exemple 3 ou -2\n", "Enregistré : candidat 1043 Martin Léa créé\n",
       "Moyennes : maths 15,00, français 12,25, anglais 10,00, spécialité 8,00\n", "  1. Pau, Droit (2, 0)\n",
       "Tapez un numéro de choix de 1 à 1\n", "Rien n'est modifié\n", "Choix inconnu : tapez a, m, s, c, r ou q\n"},
      "5\n" + DUPOND + DUPONT + LEFEVRE + "1043\nMartin\nLéa\n15.00\t 12.25\t 10.00\t 8.00\n1\nPau\nDroit\n2\n0\n" + ZOLA},
     {"Ctrl-D in a form: what was saved stays saved", "1\n1007\ns\n1\no\na\nParis\n",
-     {"Enregistré : choix 1 (Lille, Chimie) supprimé\n", "Département d'études : ",
+     {"Enregistré : choix Lille, Chimie supprimé\n", "Département d'études : ",
       "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n"},
      "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA},
     {"Ctrl-D at the menu", "", {"Votre choix : \nFin de la saisie : session terminée"}},
@@ -153,6 +162,20 @@ const CasGuichet CAS[] = {
       "Aucun candidat n'a choisi cette formation\n"},
      "4\n" + DUPOND + DUPONT + "1020\nLefèvre\nPaul\n14.00\t 14.00\t 14.00\t 14.00\n1\n" + LYON.substr(0, 18) +
          "0\n0\n" + "1042\nZola\nÉmile\n14.00\t 14.00\t 14.00\t 14.00\n1\nLyon\ninformatique\n0\n0\n"},
+    {"equal means tie whatever a float sum makes of them; ties by surname, accents aside",
+     "4\nLyon\n\n0\n",
+     {"  15,00  1004  Éluard Paul\n  15,00  1003  Faure Anne\n  12,65  1001  Abel Marc\n  12,65  1002  Zola Émile\n"},
+     MOYENNES_EGALES, MOYENNES_EGALES},
+    {"a removal without choice and with one, said in grammatical French", "1\n1020\nr\nn\nq\n1\n1010\nr\no\n0\n",
+     {"Retirer 1020 Lefèvre Paul, sans choix, du registre ? (o/n) : ", "Rien n'est modifié\n",
+      "Retirer 1010 Dupond Anne et son choix du registre ? (o/n) : ",
+      "Enregistré : candidat 1010 Dupond Anne retiré du registre\n", "Registre part2.don : 3 candidats"},
+     "3\n" + DUPONT + LEFEVRE + ZOLA, REGISTRE, {"ses 0 choix", "ses 1 choix"}},
+    {"a correction or a modification that keeps every field saves nothing, retyped or kept with Enter",
+     "1\n1020\nc\n\n\n\n\n\n\nc\nLefèvre\nPaul\n14\n14,00\n14.0\n\nq\n1\n1007\nm\n2\nLyon\n\n3\n\nq\n0\n",
+     {"Moyenne de spécialité [14,00] : Rien n'est modifié\n", "Moyenne de spécialité [14,00] : Rien n'est modifié\n",
+      "Seconde valeur [4] : Rien n'est modifié\n"},
+     REGISTRE, REGISTRE, {"Enregistré"}},
 };
 
 // Plain candidatures in `dossier` reading `entree`. Bounded: a screen that
@@ -187,6 +210,7 @@ TEST(Guichet, ecransDepuisUneSaisie) {
         EXPECT_EQ(r.statut, 0);
         EXPECT_EQ(r.erreurs, "");
         EXPECT_EQ(manquant(r.sortie, cas.attendus), "") << r.sortie;
+        for (const std::string& absent : cas.absents) EXPECT_EQ(r.sortie.find(absent), std::string::npos) << absent;
         EXPECT_EQ(r.sortie.find("whybitch"), std::string::npos);
         EXPECT_EQ(lireFichier(d / "part2.don"), cas.apres);
         const Resultat controle = lancerTpart2(d.chemin);
@@ -204,6 +228,7 @@ struct Etape {
     const char* attendu;
     bool interrompre;
     const char* tape;
+    std::function<void()> avant = {};  // run once `attendu` shows, before typing: another program at work
 };
 
 // SIGINT until the output shows `preuve`. A signal that lands between the
@@ -274,6 +299,7 @@ Interactif piloter(const std::string& dossier, const std::vector<Etape>& etapes)
     size_t depuis = 0;
     for (const Etape& e : etapes) {
         if (!attendreTexte(out[0], r.sortie, depuis, e.attendu)) break;
+        if (e.avant) e.avant();
         if (e.interrompre ? !interrompreJusqua(pid, out[0], r.sortie, depuis, e.tape)
                           : write(in[1], e.tape, strlen(e.tape)) < 0)
             break;
@@ -323,6 +349,117 @@ TEST(Guichet, menuSimpleGardeLeMenu) {
     EXPECT_EQ(r.statut, 0);
     EXPECT_NE(r.sortie.find("Menu :\n(1) Gestion Candidature\n"), std::string::npos) << r.sortie;
     EXPECT_EQ(r.sortie.find("Registre part2.don"), std::string::npos) << r.sortie;
+}
+
+// ---------------------------------------------------------------- another program
+
+// part2.don replaced whole by another program, as a save replaces it.
+std::function<void()> remplacer(const std::string& dossier, const std::string& octets) {
+    return [=] {
+        ecrireFichier(dossier + "/part2.don.autre", octets);
+        if (rename((dossier + "/part2.don.autre").c_str(), (dossier + "/part2.don").c_str()) != 0)
+            throw std::runtime_error("rename");
+    };
+}
+
+struct CasConcurrent {
+    const char* pourquoi;
+    // The steps once Dupont's card shows, the other program's replacement
+    // of part2.don in the steps that hold one.
+    std::vector<Etape> (*etapes)(const std::string& dossier);
+    std::vector<std::string> attendus;  // in the output, in this order
+    std::vector<std::string> absents;
+    std::string apres;                  // part2.don afterwards
+};
+
+const std::string SANS_DUPONT = "3\n" + DUPOND + LEFEVRE + ZOLA;
+const std::string DUPONT_SANS_LILLE = "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA;
+const std::string DUPONT_CORRIGE =
+    "4\n" + DUPOND + "1007\nDupont\nJean Marc\n15.25\t 12.50\t 13.00\t 16.75\n2\n" + LILLE + LYON + LEFEVRE + ZOLA;
+const std::string DUPONT_AVEC_NICE = "4\n" + DUPOND + DUPONT_FICHE + "3\nNice\nDroit\n0\n0\n" + LILLE + LYON + LEFEVRE + ZOLA;
+const char* const FICHE_DUPONT = "spécialité 16,75\n";
+
+const CasConcurrent CAS_CONCURRENTS[] = {
+    {"the candidate removed while its card is read: said, back to the menu before any form",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "m\n", remplacer(d, SANS_DUPONT)},
+                                   {"Registre part2.don : 3 candidats\n", false, ""},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Le candidat 1007 n'est plus au registre (un autre poste l'a retiré)\n", "Registre part2.don : 3 candidats\n"},
+     {"Numéro du choix", "Ville"}, SANS_DUPONT},
+    {"a choice deleted while the card is read: the card again, as it now is, before the action",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "s\n", remplacer(d, DUPONT_SANS_LILLE)},
+                                   {"refaites votre choix\n", false, ""},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Un autre poste vient de modifier ce candidat : voici sa fiche à jour, refaites votre choix\n"
+      "Candidat 1007 : Dupont Jean Marc\n",
+      "Choix :\n  1. Lyon, Informatique (3, 4)\na ajouter"},
+     {"Supprimer le choix", "Enregistré"}, DUPONT_SANS_LILLE},
+    {"the choice to delete deleted meanwhile by another program: refused with why, the card again",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "s\n"},
+                                   {"annuler) : ", false, "1\n"},
+                                   {"Supprimer le choix 1 (Lille, Chimie) ? (o/n) : ", false, "o\n",
+                                    remplacer(d, DUPONT_SANS_LILLE)},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Modification impossible : le choix Lille, Chimie du candidat 1007 n'est plus au registre, rien n'est "
+      "enregistré\n",
+      "Choix :\n  1. Lyon, Informatique (3, 4)\na ajouter"},
+     {"Enregistré"}, DUPONT_SANS_LILLE},
+    {"a choice modified after another program took the one before it: the one seen is changed, by its course",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "m\n"},
+                                   {"annuler) : ", false, "2\n"},
+                                   {"Ville [Lyon] : ", false, "Grenoble\n\n\n", remplacer(d, DUPONT_SANS_LILLE)},
+                                   {"Seconde valeur [4] : ", false, "\n"},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Enregistré : choix Lyon, Informatique devenu Grenoble, Informatique (3, 4)\n",
+      "Choix :\n  1. Grenoble, Informatique (3, 4)\na ajouter"},
+     {}, "4\n" + DUPOND + DUPONT_FICHE + "1\nGrenoble\nInformatique\n3\n4\n" + LEFEVRE + ZOLA},
+    {"the candidate corrected elsewhere during a correction: said as such, not as gone",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "c\n"},
+                                   {"Nom [Dupont] : ", false, "Durand\n\n\n\n\n", remplacer(d, DUPONT_CORRIGE)},
+                                   {"Moyenne de spécialité [16,75] : ", false, "\n"},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Modification impossible : un autre poste a modifié la fiche du candidat 1007 entre-temps, rien n'est "
+      "enregistré\nCandidat 1007 : Dupont Jean Marc\nMoyennes : maths 15,25, français 12,50"},
+     {"n'est plus au registre", "Enregistré"}, DUPONT_CORRIGE},
+    {"a course added by another program while the clerk types it: refused as a second choice of that course",
+     [](const std::string& d) {
+         return std::vector<Etape>{{FICHE_DUPONT, false, "a\n"},
+                                   {"Ville : ", false, "nice\nDROIT\n\n\n", remplacer(d, DUPONT_AVEC_NICE)},
+                                   {"Votre choix : ", false, "q\n"},
+                                   {"Votre choix : ", false, "0\n"}};
+     },
+     {"Refusé : ce candidat a déjà un choix Nice, Droit\nRien n'est modifié\n", "  2. Nice, Droit (0, 0)\n"},
+     {"Enregistré"}, DUPONT_AVEC_NICE},
+};
+
+TEST(Guichet, ficheFaceAUnAutreProgramme) {
+    for (const CasConcurrent& cas : CAS_CONCURRENTS) {
+        SCOPED_TRACE(cas.pourquoi);
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", REGISTRE);
+        std::vector<Etape> etapes = {{"Votre choix : ", false, "1\n"},
+                                     {"Numéro ou début du nom du candidat : ", false, "1007\n"}};
+        for (Etape& e : cas.etapes(d.chemin)) etapes.push_back(std::move(e));
+        const Interactif r = piloter(d.chemin, etapes);
+        EXPECT_EQ(r.statut, 0) << r.sortie;
+        EXPECT_EQ(manquant(r.sortie, cas.attendus), "") << r.sortie;
+        for (const std::string& absent : cas.absents) EXPECT_EQ(r.sortie.find(absent), std::string::npos) << absent;
+        EXPECT_EQ(lireFichier(d / "part2.don"), cas.apres);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ const CasPliage CAS[] = {
     {"æ Æ œ Œ", "ae ae oe oe"},
     {"Le\xC2\xA0Goff", "le goff"},
     {"Le\tGoff", "le goff"},
+    {"Le \xC2\xA0\t Goff", "le goff"},   // a run of spaces of any kind is one
+    {"Saint\xC2\xA0\xC2\xA0Malo", "saint malo"},
     {"Straße", "strasse"},
     {"×÷", "×÷"},               // signs, not letters: kept
     {"\xC3", "\xC3"},           // a sequence cut short is kept as it is
@@ -46,6 +48,7 @@ TEST(Pliage, commencePar) {
     } cas[] = {
         {"Dupont", "dup", true},   {"Dupond", "DUP", true},        {"Lefèvre", "lefevre", true},
         {"Lefèvre", "lefè", true}, {"Le\xC2\xA0Goff", "le g", true}, {"Le\xC2\xA0Goff", "leg", false},
+        {"Le\xC2\xA0Goff", "le  go", true},
         {"Zola", "zolas", false},  {"Zola", "", true},             {"Martin", "art", false},
     };
     for (const auto& c : cas) {

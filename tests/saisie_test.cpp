@@ -239,6 +239,14 @@ ListeCandidat registreHomonymes() {
     return Insert(l, candidat(1003, "Dupont", "Claire", 13.5f, 15, 12.25f, 14));
 }
 
+// A surname stored with a no-break space, as the forms store "Le Goff".
+const std::string NBSP = "\xC2\xA0";
+ListeCandidat registreLeGoff() {
+    return Insert(registreDeDeux(), candidat(1030, ("Le" + NBSP + "Goff").c_str(), "Yann", 11, 11, 11, 11));
+}
+const std::string LE_GOFF = "1030\nLe" + NBSP + "Goff\nYann\n11.00\t11.00\t11.00\t11.00\n";
+const std::string R_LE_GOFF = "1030|Le" + NBSP + "Goff|Yann|11|11|11|11|";
+
 const std::string CLAIRE = "1003\nDupont\nClaire\n13.50\t15.00\t12.25\t14.00\n";
 const std::string R_DUPONT = "1007|Dupont|Jean Marc|15.25|11.5|13|16.75|";
 const std::string R_ZOLA = "1042|Zola|Émile|12.5|14|9.75|15|0 []";
@@ -325,23 +333,40 @@ const CasMenu CAS_MENU[] = {
     {"add: surnames are case-sensitive; an unknown one offers to create, and n creates nothing",
      "1\n1\ndupont\nn\nParis\n", AJOUT + "Aucun candidat ne porte le nom dupont\n" + Q_CREER, false, REGISTRE,
      "Paris\n"},
-    {"add: a surname is the whole line; the rest is not the city", "1\n1\nDupont Jean\nnon\nParis\n",
-     AJOUT + "Aucun candidat ne porte le nom Dupont Jean\n" + Q_CREER, false, REGISTRE, "Paris\n"},
+    {"add: a surname is the whole line, its spaces a no-break space; the rest is not the city",
+     "1\n1\nDupont Jean\nnon\nParis\n", AJOUT + "Aucun candidat ne porte le nom Dupont" + NBSP + "Jean\n" + Q_CREER,
+     false, REGISTRE, "Paris\n"},
+    {"add: a surname typed with a space finds the one stored with a no-break space", "1\n1\nLe  Goff\nParis\nDroit\n",
+     AJOUT + Q_CHOIX + DUPONT + "2\n" + LILLE + LYON + LE_GOFF + "1\n" + PARIS + ZOLA + "0\nwhybitch", true,
+     R_DUPONT + "2 [Lille/Chimie/0/0 Lyon/Informatique/3/4]; " + R_LE_GOFF + "1 [Paris/Droit/0/0]; " + R_ZOLA, "",
+     registreLeGoff},
     {"add: a long surname is cut, says so, and the rest of its line is dropped",
      "1\n1\nDupontDupontDupontDupont et plus\n\nParis\n",
      AJOUT + coupe("DupontDupontDupontD") + "Aucun candidat ne porte le nom DupontDupontDupontD\n" + Q_CREER, false,
      REGISTRE, "Paris\n"},
     {"add on the empty register finds nobody; end of input at the question", "1\n1\nDupont\n",
      AJOUT + "Aucun candidat ne porte le nom Dupont\n" + Q_CREER, false, "", "", registreVide},
-    {"add: a city with a space would not read back from the file: refused, the form again",
-     "1\n1\nDupont\nLe Mans\nParis\nDroit\n",
-     AJOUT + Q_VILLE + VILLE_REFUSEE + Q_CHOIX + DUPONT + "3\n" + PARIS + LILLE + LYON + ZOLA + "0\nwhybitch", true,
-     AVEC_PARIS, ""},
+    {"add: a city typed with spaces is one word, each run of blanks a no-break space",
+     "1\n1\nDupont\n  Le \t Mans  \nDroit\n",
+     AJOUT + Q_CHOIX + DUPONT + "3\nLe" + NBSP + "Mans \nDroit \n0 \n0 \n" + LILLE + LYON + ZOLA + "0\nwhybitch", true,
+     R_DUPONT + "3 [Le" + NBSP + "Mans/Droit/0/0 Lille/Chimie/0/0 Lyon/Informatique/3/4]; " + R_ZOLA, ""},
+    {"add: a no-break space counts two bytes; a long city is cut as any text",
+     "1\n1\nDupont\nSaint Jean de Luz\nDroit\n",
+     AJOUT + Q_VILLE + coupe("Saint" + NBSP + "Jean" + NBSP + "de" + NBSP + "Lu") + Q_DEPARTEMENT + DUPONT +
+         "3\nSaint" + NBSP + "Jean" + NBSP + "de" + NBSP + "Lu \nDroit \n0 \n0 \n" + LILLE + LYON + ZOLA + "0\nwhybitch",
+     true,
+     R_DUPONT + "3 [Saint" + NBSP + "Jean" + NBSP + "de" + NBSP + "Lu/Droit/0/0 Lille/Chimie/0/0 Lyon/Informatique/3/4]; " +
+         R_ZOLA,
+     ""},
+    {"add: a city cut just after a no-break space does not end in one", "1\n1\nDupont\nBeaumontLesAutels X\nDroit\n",
+     AJOUT + Q_VILLE + coupe("BeaumontLesAutels") + Q_DEPARTEMENT + DUPONT + "3\nBeaumontLesAutels \nDroit \n0 \n0 \n" +
+         LILLE + LYON + ZOLA + "0\nwhybitch",
+     true, R_DUPONT + "3 [BeaumontLesAutels/Droit/0/0 Lille/Chimie/0/0 Lyon/Informatique/3/4]; " + R_ZOLA, ""},
     {"add: an empty city likewise, as often as it comes", "1\n1\nDupont\n\n\nParis\nDroit\n",
      AJOUT + Q_VILLE + VILLE_REFUSEE + Q_VILLE + VILLE_REFUSEE + Q_CHOIX + DUPONT + "3\n" + PARIS + LILLE + LYON +
          ZOLA + "0\nwhybitch",
      true, AVEC_PARIS, ""},
-    {"add: end of input after a refused city", "1\n1\nDupont\nLe Mans\n", AJOUT + Q_VILLE + VILLE_REFUSEE + Q_VILLE,
+    {"add: end of input after a refused city", "1\n1\nDupont\n\n", AJOUT + Q_VILLE + VILLE_REFUSEE + Q_VILLE,
      false, REGISTRE, ""},
     {"add: end of input at the surname", "1\n1\n", AJOUT, false, REGISTRE, ""},
     {"add: end of input at the city", "1\n1\nDupont\n", AJOUT + Q_VILLE, false, REGISTRE, ""},
@@ -362,7 +387,11 @@ const CasMenu CAS_MENU[] = {
      MODIF + Q_A_MODIFIER + "Aucun choix de ce candidat en chimie\n", false, REGISTRE, "Paris\n"},
     {"modify: a candidate with no choice", "1\n2\n1042\nChimie\n",
      MODIF + Q_A_MODIFIER + "Aucun choix de ce candidat en Chimie\n", false, REGISTRE, ""},
-    {"modify: a city with a space is refused, the form again", "1\n2\n1007\nInformatique\nLe Mans\nParis\nDroit\n",
+    {"modify: a city with a space is one word with a no-break space", "1\n2\n1007\nInformatique\nLe Mans\nDroit\n",
+     MODIF + Q_A_MODIFIER + Q_CHOIX + DUPONT + "2\n" + LILLE + "Le" + NBSP + "Mans \nDroit \n0 \n0 \n" + ZOLA +
+         "0\nwhybitch",
+     true, R_DUPONT + "2 [Lille/Chimie/0/0 Le" + NBSP + "Mans/Droit/0/0]; " + R_ZOLA, ""},
+    {"modify: an empty city is refused, the form again", "1\n2\n1007\nInformatique\n\nParis\nDroit\n",
      MODIF + Q_A_MODIFIER + Q_VILLE + VILLE_REFUSEE + Q_CHOIX + DUPONT + "2\n" + LILLE + PARIS + ZOLA + "0\nwhybitch",
      true,
      "1007|Dupont|Jean Marc|15.25|11.5|13|16.75|2 [Lille/Chimie/0/0 Paris/Droit/0/0]; "
@@ -419,15 +448,16 @@ const CasMenu CAS_MENU[] = {
      CREER_MARTIN + Q_NUMERO + Q_NUMERO + Q_PRENOM + Q_MATHS + Q_MATHS + Q_FRANCAIS + Q_ANGLAIS + Q_SPECIALITE +
          Q_NB_CHOIX + Q_NB_CHOIX + Q_CHOIX + AVEC_MARTIN,
      true, R_AVEC_MARTIN, ""},
-    {"create: a surname the file cannot store is asked again; a namesake goes after the others",
-     "1\n1\nDupont Jean\no\n\nDe la Tour\nDupont\n1500\nPaul\n1\n2\n3\n4\n0\nParis\nDroit\n",
-     AJOUT + "Aucun candidat ne porte le nom Dupont Jean\n" + Q_CREER + NOM_REFUSE + Q_NOM + NOM_REFUSE + Q_NOM +
-         NOM_REFUSE + Q_NOM + Q_NUMERO + FORMULAIRE + DUPONT + "2\n" + LILLE + LYON +
-         "1500\nDupont\nPaul\n1.00\t2.00\t3.00\t4.00\n1\n" + PARIS + ZOLA + "0\nwhybitch",
+    {"create: a surname and a city typed with spaces are stored as one word each, placed by surname",
+     "1\n1\nDupont Jean\no\n1500\nPaul\n1\n2\n3\n4\n0\nLe Mans\nDroit\n",
+     AJOUT + "Aucun candidat ne porte le nom Dupont" + NBSP + "Jean\n" + Q_CREER + Q_NUMERO + FORMULAIRE + DUPONT +
+         "2\n" + LILLE + LYON + "1500\nDupont" + NBSP + "Jean\nPaul\n1.00\t2.00\t3.00\t4.00\n1\nLe" + NBSP +
+         "Mans \nDroit \n0 \n0 \n" + ZOLA + "0\nwhybitch",
      true,
-     R_DUPONT + "2 [Lille/Chimie/0/0 Lyon/Informatique/3/4]; 1500|Dupont|Paul|1|2|3|4|1 [Paris/Droit/0/0]; " + R_ZOLA,
+     R_DUPONT + "2 [Lille/Chimie/0/0 Lyon/Informatique/3/4]; 1500|Dupont" + NBSP + "Jean|Paul|1|2|3|4|1 [Le" + NBSP +
+         "Mans/Droit/0/0]; " + R_ZOLA,
      ""},
-    {"create: its city is checked too", "1\n1\nMartin\no\n1500\nAnne Sophie\n10\n12,75\n14.5\n11\n1\nLe Mans\nParis\nDroit\n",
+    {"create: its city is checked too", "1\n1\nMartin\no\n1500\nAnne Sophie\n10\n12,75\n14.5\n11\n1\n\nParis\nDroit\n",
      CREER_MARTIN + Q_NUMERO + FORMULAIRE.substr(0, FORMULAIRE.size() - Q_CHOIX.size()) + Q_VILLE + VILLE_REFUSEE +
          Q_CHOIX + AVEC_MARTIN,
      true, R_AVEC_MARTIN, ""},
