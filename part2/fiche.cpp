@@ -222,6 +222,7 @@ bool menerFiche(Lecteur& l, const Poste& poste, int numero) {
             printf(PLUS_AU_REGISTRE, numero);
             return true;
         }
+        const unsigned lecturesVues = poste.lectures(poste.contexte);
         const FicheVue v = voir(m);
         afficherFiche(v);
         fputs(ACTIONS_FICHE, stdout);
@@ -254,7 +255,7 @@ bool menerFiche(Lecteur& l, const Poste& poste, int numero) {
             fputs(RIEN_CHANGE, stdout);
             continue;
         }
-        if (!poste.enregistrer(poste.contexte, d.changement)) continue;
+        if (!poste.enregistrer(poste.contexte, d.changement, lecturesVues)) continue;
         fputs(d.enregistre.c_str(), stdout);
         if (d.sortie) return true;
     }

@@ -146,6 +146,8 @@ bool nouveauCandidat(Lecteur& l, const Poste& p) {
         printf("%s\n", obstacle);
         return true;
     }
+    registreDe(p);  // brought up to date before the form, which is typed on it
+    const unsigned lecturesVues = p.lectures(p.contexte);
     Candidat c{};
     bool creer = true;
     if (!demanderNouveauNumero(l, p, c.numero) || !demanderChamp(l, LIBELLE_NOM, Champ::unMot, nullptr, c.nom) ||
@@ -167,7 +169,7 @@ bool nouveauCandidat(Lecteur& l, const Poste& p) {
         return false;
     if (avecChoix) ch.sorte = SorteChangement::creationCandidat;
     ch.candidat = c;
-    if (!p.enregistrer(p.contexte, ch)) return true;
+    if (!p.enregistrer(p.contexte, ch, lecturesVues)) return true;
     printf(ENREGISTRE_CREATION, c.numero, c.nom, c.prenom);
     return menerFiche(l, p, c.numero);
 }

@@ -11,8 +11,13 @@ struct Poste {
     ListeCandidat (*registre)(void* contexte);
     // Why no change can be saved now, a whole line; nullptr when one can.
     const char* (*obstacle)(void* contexte);
+    // How many times the register was read since the session began: a
+    // screen notes it when it shows what a change will be typed on.
+    unsigned (*lectures)(void* contexte);
     // Applies `c` to the register as it now is and saves it. True once the
-    // save succeeded; false after the line that says why it did not.
-    bool (*enregistrer)(void* contexte, const Changement& c);
+    // save succeeded; false after the line that says why it did not. When
+    // the register was read again since `lecturesVues`, the clerk is told
+    // the change was made on the register read anew.
+    bool (*enregistrer)(void* contexte, const Changement& c, unsigned lecturesVues);
     void* contexte;
 };

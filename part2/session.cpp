@@ -97,6 +97,7 @@ struct Session {
     // read again when they were typed. The next save makes them again.
     std::vector<Changement> enAttente;
     bool refaitSurRelu = false;  // changes waiting were made again on a register read anew
+    unsigned lectures = 0;       // times part2.don was read again since the session began
     int statut = 0;  // of the program, at the end of the session
 };
 
@@ -182,6 +183,7 @@ bool refaire(ListeCandidat& l, const std::vector<Changement>& changements) {
 bool relireEtRefaire(Session& s) {
     ListeCandidat l = nullptr;
     if (charger(s.registre, l) == Chargement::illisible) return false;
+    ++s.lectures;
     const bool refait = refaire(l, s.enAttente);
     s.refaitSurRelu = refait && !s.enAttente.empty();
     if (!refait) {
@@ -291,15 +293,17 @@ bool candidatModifieAilleurs(ListeCandidat l, const Changement& c) {
     return candidatVise(l, c.candidat) == nullptr && recherchenum(l, c.candidat.numero) != nullptr;
 }
 
+unsigned lecturesDuRegistre(void* contexte) { return static_cast<const Session*>(contexte)->lectures; }
+
 // The clerk's screens: a change applied to the register as it now is, then
 // saved. False, after the line that says why, when it no longer applies or
 // could not be saved.
-bool enregistrerPourLeGuichet(void* contexte, const Changement& c) {
+bool enregistrerPourLeGuichet(void* contexte, const Changement& c, unsigned lecturesVues) {
     Session& s = *static_cast<Session*>(contexte);
-    // Read again when it changed since the card was shown: the clerk is told,
-    // as when the save itself finds it changed.
-    const bool change = !registreInchange(s.registre);
+    // Read again since the screen showed what the change was typed on: the
+    // clerk is told, as when the save itself finds it changed.
     registreActuel(&s);
+    const bool change = s.lectures != lecturesVues;
     if (!appliquerChangement(s.liste, c)) {
         char raison[TAILLE_REFUS];
         decrireRefus(s.liste, c, raison);
@@ -368,7 +372,7 @@ int menerSessionGuichet() {
     Session s;
     if (!ouvrirSession(s)) return STATUT_ECHEC;
     if (const char* obstacle = obstacleAuxChangements(&s)) printf("%s\n", obstacle);
-    const Poste poste{registreActuel, obstacleAuxChangements, enregistrerPourLeGuichet, &s};
+    const Poste poste{registreActuel, obstacleAuxChangements, lecturesDuRegistre, enregistrerPourLeGuichet, &s};
     const int statut = menerGuichet(poste);
     return finDeSession(s, statut);
 }

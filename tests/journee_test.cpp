@@ -159,7 +159,7 @@ std::vector<Etape> matinee() {
         // A city within 19 bytes as typed, over them once its spaces are no-break
         // ones: refused, not cut.
         {"Ville : ", "Saint Jean de Luz"},
-        {"Trop long : 19 octets au plus, une lettre accentuée ou une espace compte pour 2 ; raccourcissez\n"
+        {"Trop long : 19 signes au plus, une lettre accentuée ou une espace en compte 2 ; raccourcissez\n"
          "Ville : ",
          "La Rochelle"},
         {"Département d'études : ", "Biologie marine"},
@@ -175,8 +175,8 @@ std::vector<Etape> matinee() {
         {"Numéro du candidat [1044] : ", ""},
         {"Nom : ", "De La Fontaine"},
         {"Prénom : ", "Jean-Christophe Marc"},
-        {"Trop long : 19 octets au plus, une lettre accentuée compte pour 2 ; raccourcissez sans rien couper "
-         "d'utile\nPrénom : ",
+        {"Trop long : 19 signes au plus, une lettre accentuée en compte 2 ; raccourcissez\n"
+         "Prénom : ",
          "Jean"},
         {"Moyenne de maths : ", "11"},
         {"Moyenne de français : ", "12"},
@@ -239,12 +239,12 @@ std::vector<Etape> matinee() {
         {"Département d'études [Informatique] : ", ""},
         {"Première valeur [3] : ", ""},
         {"Seconde valeur [4] : ", ""},
-        {"Enregistré : choix 2 devenu La" + NBSP + "Rochelle, Informatique (3, 4)\n" +
+        {"Enregistré : choix Lyon, Informatique devenu La" + NBSP + "Rochelle, Informatique (3, 4)\n" +
              fiche(DUPONT, MOYENNES_DUPONT, {"Lille, Chimie (0, 0)", "La" + NBSP + "Rochelle, Informatique (3, 4)"}),
          "s"},
         {"Numéro du choix à supprimer (1 à 2, Entrée pour annuler) : ", "1"},
         {"Supprimer le choix 1 (Lille, Chimie) ? (o/n) : ", "o"},
-        {"Enregistré : choix 1 (Lille, Chimie) supprimé\n" +
+        {"Enregistré : choix Lille, Chimie supprimé\n" +
              fiche(DUPONT, MOYENNES_DUPONT, {"La" + NBSP + "Rochelle, Informatique (3, 4)"}),
          "q"},
 
@@ -267,11 +267,11 @@ std::vector<Etape> matinee() {
         // again by number, it is removed with its choice.
         {"Numéro ou début du nom du candidat : ", "martin"},
         {fiche("1030 : Martin Anne", MOYENNES_MARTIN, {"Nice, Droit (1, 1)"}), "r"},
-        {"Retirer 1030 Martin Anne et ses 1 choix du registre ? (o/n) : ", "", "C-c"},
+        {"Retirer 1030 Martin Anne et son choix du registre ? (o/n) : ", "", "C-c"},
         {"Saisie abandonnée.\n" + menu(7), "1"},
         {"Numéro ou début du nom du candidat : ", "1030"},
         {fiche("1030 : Martin Anne", MOYENNES_MARTIN, {"Nice, Droit (1, 1)"}), "r"},
-        {"Retirer 1030 Martin Anne et ses 1 choix du registre ? (o/n) : ", "o"},
+        {"Retirer 1030 Martin Anne et son choix du registre ? (o/n) : ", "o"},
         // DISPLAY STEP TO COME: a look at the whole register (entry 3) goes
         // at this menu, before the Ctrl-C that ends the morning, once its
         // display pages.
