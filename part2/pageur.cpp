@@ -19,8 +19,6 @@ namespace {
 
 bool estBlancDeCommande(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// The screen's rows and columns: the terminal's own, else LINES and
-// COLUMNS, else the 24 by 80 of old.
 struct Ecran {
     long lignes = 0;
     long colonnes = 0;
@@ -34,6 +32,8 @@ long nombreDe(const char* texte) {
     return *fin == '\0' && errno == 0 && n > 0 ? n : 0;
 }
 
+// The screen's rows and columns: the terminal's own, else LINES and
+// COLUMNS, else the 24 by 80 of old.
 Ecran ecranDeLaSortie() {
     Ecran e;
     winsize w{};
