@@ -11,6 +11,7 @@
 #include "descripteurs.h"
 #include "fiche.h"
 #include "messages.h"
+#include "pageur.h"
 #include "pliage.h"
 #include "reponses.h"
 #include "tableau.h"
@@ -183,12 +184,20 @@ bool formation(Lecteur& l, const Poste& p) {
     return true;
 }
 
+// The register, through the pager when it is longer than the terminal's
+// screen. A Ctrl-C meanwhile was the pager's, or came while the listing
+// was printed: no form was under way, and the menu comes back as usual.
+void montrerRegistre(ListeCandidat l) {
+    paginer([l](FILE* f) { afficherTableau(f, l); });
+    oublierInterruption();
+}
+
 // One entry of the menu; false when the input ended.
 bool entree(Lecteur& l, const Poste& p, int choix) {
     switch (choix) {
     case 1: return rechercher(l, p);
     case 2: return nouveauCandidat(l, p);
-    case 3: afficherTableau(registreDe(p)); return true;
+    case 3: montrerRegistre(registreDe(p)); return true;
     case 4: return formation(l, p);
     }
     return true;

@@ -21,16 +21,16 @@ size_t caracteres(const char* texte) {
     return n;
 }
 
-void colonne(const char* texte, size_t largeur) {
-    fputs(texte, stdout);
-    for (size_t n = caracteres(texte); n < largeur; ++n) putchar(' ');
+void colonne(FILE* f, const char* texte, size_t largeur) {
+    fputs(texte, f);
+    for (size_t n = caracteres(texte); n < largeur; ++n) putc(' ', f);
 }
 
-void ligneCandidat(const Candidat& c) {
-    printf(TABLEAU_NUMERO, c.numero);
-    colonne(c.nom, 21);
-    colonne(c.prenom, 21);
-    printf(TABLEAU_MOYENNES, virgule(c.moyMaths).c_str(), virgule(c.moyFrancais).c_str(),
+void ligneCandidat(FILE* f, const Candidat& c) {
+    fprintf(f, TABLEAU_NUMERO, c.numero);
+    colonne(f, c.nom, 21);
+    colonne(f, c.prenom, 21);
+    fprintf(f, TABLEAU_MOYENNES, virgule(c.moyMaths).c_str(), virgule(c.moyFrancais).c_str(),
            virgule(c.moyAnglais).c_str(), virgule(c.moySpecialite).c_str(), c.nbChoix);
 }
 
@@ -103,16 +103,16 @@ void afficherFiche(const FicheVue& v) {
                v.choix[i].valeur1, v.choix[i].valeur2);
 }
 
-void afficherTableau(ListeCandidat l) {
+void afficherTableau(FILE* f, ListeCandidat l) {
     if (l == nullptr) {
-        fputs(REGISTRE_SANS_CANDIDAT, stdout);
+        fputs(REGISTRE_SANS_CANDIDAT, f);
         return;
     }
-    fputs(EN_TETE_TABLEAU, stdout);
+    fputs(EN_TETE_TABLEAU, f);
     for (; l != nullptr; l = l->suiv) {
-        ligneCandidat(l->cand);
+        ligneCandidat(f, l->cand);
         for (ListeChoix m = l->cand.choix; m != nullptr; m = m->suiv)
-            printf(TABLEAU_CHOIX, m->ch.ville, m->ch.departement, m->ch.valeur1, m->ch.valeur2);
+            fprintf(f, TABLEAU_CHOIX, m->ch.ville, m->ch.departement, m->ch.valeur1, m->ch.valeur2);
     }
 }
 

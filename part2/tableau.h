@@ -2,6 +2,7 @@
 // the whole register, a candidate's card, the candidates of a course.
 #pragma once
 
+#include <cstdio>
 #include <vector>
 
 #include "part2.h"
@@ -17,8 +18,9 @@ FicheVue voir(const MaillonCandidat* m);
 
 // The card: number, names, averages, choices numbered from 1.
 void afficherFiche(const FicheVue& v);
-// One candidate a line, its choices on indented lines under it.
-void afficherTableau(ListeCandidat l);
+// One candidate a line, its choices on indented lines under it, on `f`:
+// standard output, or the pager's stream (pageur.h).
+void afficherTableau(FILE* f, ListeCandidat l);
 // The candidates with a choice in `ville` and `departement` (empty: any),
 // by the mean of their four averages, highest first, ties by surname.
 void afficherFormation(ListeCandidat l, const char* ville, const char* departement);
