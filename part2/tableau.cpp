@@ -21,6 +21,9 @@ size_t caracteres(const char* texte) {
     return n;
 }
 
+// A text of 19 bytes is never wider than 19 characters: the surname's
+// column leaves it a blank before the first name, the first name's before
+// the averages, which are right-aligned with blanks in front.
 void colonne(FILE* f, const char* texte, size_t largeur) {
     fputs(texte, f);
     for (size_t n = caracteres(texte); n < largeur; ++n) putc(' ', f);
@@ -28,8 +31,8 @@ void colonne(FILE* f, const char* texte, size_t largeur) {
 
 void ligneCandidat(FILE* f, const Candidat& c) {
     fprintf(f, TABLEAU_NUMERO, c.numero);
-    colonne(f, c.nom, 21);
-    colonne(f, c.prenom, 21);
+    colonne(f, c.nom, 20);
+    colonne(f, c.prenom, 19);
     fprintf(f, TABLEAU_MOYENNES, virgule(c.moyMaths).c_str(), virgule(c.moyFrancais).c_str(),
            virgule(c.moyAnglais).c_str(), virgule(c.moySpecialite).c_str(), c.nbChoix);
 }

@@ -117,13 +117,14 @@ inline constexpr char ENREGISTRE_RETRAIT[] = "Enregistré : candidat %d %s %s re
 
 // ---------------------------------------------------------------- listings
 inline constexpr char REGISTRE_SANS_CANDIDAT[] = "Le registre ne contient aucun candidat\n";
+// Within 80 columns, the width of a terminal that nobody widened.
 inline constexpr char EN_TETE_TABLEAU[] =
-    "  Numéro  Nom                  Prénom                Maths  Franç.  Angl.  Spéc.  Choix\n";
+    " Numéro Nom                 Prénom              Math. Fran. Angl. Spéc. Choix\n";
 // A candidate's line: its number, then (after the names, in columns) the
 // four averages and the count of choices; each choice under it.
-inline constexpr char TABLEAU_NUMERO[] = "%8d  ";
-inline constexpr char TABLEAU_MOYENNES[] = "%6s  %6s %6s %6s  %5d\n";
-inline constexpr char TABLEAU_CHOIX[] = "          - %s, %s (%d, %d)\n";
+inline constexpr char TABLEAU_NUMERO[] = "%7d ";
+inline constexpr char TABLEAU_MOYENNES[] = "%6s%6s%6s%6s%6d\n";
+inline constexpr char TABLEAU_CHOIX[] = "        - %s, %s (%d, %d)\n";
 inline constexpr char QUESTION_FORMATION_VILLE[] = "Ville (Entrée pour toutes) : ";
 inline constexpr char QUESTION_FORMATION_DEPARTEMENT[] = "Département (Entrée pour tous) : ";
 inline constexpr char TOUTES[] = "toutes";

@@ -146,11 +146,12 @@ const CasGuichet CAS[] = {
      "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA},
     {"Ctrl-D at the menu", "", {"Votre choix : \nFin de la saisie : session terminée"}},
     {"the register as a table, choices indented under their candidate", "3\n0\n",
-     {"  Numéro  Nom ", "    1010  Dupond               Anne                   9,50   10,00  11,00  12,00      1\n"
-                     "          - Paris, Droit (0, 0)\n",
-      "    1007  Dupont               Jean Marc             15,25   11,50  13,00  16,75      2\n"
-      "          - Lille, Chimie (0, 0)\n          - Lyon, Informatique (3, 4)\n",
-      "    1042  Zola                 Émile                 12,50   14,00   9,75  15,00      0\n"}},
+     {" Numéro Nom                 Prénom              Math. Fran. Angl. Spéc. Choix\n",
+      "   1010 Dupond              Anne                 9,50 10,00 11,00 12,00     1\n"
+      "        - Paris, Droit (0, 0)\n",
+      "   1007 Dupont              Jean Marc           15,25 11,50 13,00 16,75     2\n"
+      "        - Lille, Chimie (0, 0)\n        - Lyon, Informatique (3, 4)\n",
+      "   1042 Zola                Émile               12,50 14,00  9,75 15,00     0\n"}},
     {"an empty register", "3\n0\n", {"Registre part2.don : 0 candidat\n", "Le registre ne contient aucun candidat\n"},
      "0\n", "0\n"},
     {"the candidates of a course by their mean, highest first, ties by surname",

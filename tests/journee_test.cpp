@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "outils.h"
 #include "terminal.h"
 
@@ -272,9 +274,6 @@ std::vector<Etape> matinee() {
         {"Numéro ou début du nom du candidat : ", "1030"},
         {fiche("1030 : Martin Anne", MOYENNES_MARTIN, {"Nice, Droit (1, 1)"}), "r"},
         {"Retirer 1030 Martin Anne et son choix du registre ? (o/n) : ", "o"},
-        // DISPLAY STEP TO COME: a look at the whole register (entry 3) goes
-        // at this menu, before the Ctrl-C that ends the morning, once its
-        // display pages.
         {"Enregistré : candidat 1030 Martin Anne retiré du registre\n" + menu(6), "", "C-c"},
     };
 }
@@ -300,16 +299,33 @@ std::vector<Etape> apresMidi() {
     };
 }
 
-// One session of the screens in a fresh pane, ended by the steps; the
-// status the program ended with, as the shell in the pane saw it.
-std::string seance(const DossierTemporaire& d, const std::vector<Etape>& etapes, const std::string& dernier) {
+// The evening, on a screen of 12 lines: a look at the whole register, longer
+// than the screen, so it comes through the pager (less -FRX, PAGER being
+// unset), which shows its first page and its prompt, and is left with q;
+// the menu comes back and 0 quits.
+std::vector<Etape> soiree() {
+    return {
+        {menu(6), "3"},
+        {" Numéro Nom", "", nullptr},
+        {"\n:", "", "q"},
+        // The menu is printed over the pager's prompt line, where the wait
+        // for the prompt left off: its last line is what comes after.
+        {"Votre choix : ", "0"},
+    };
+}
+
+// One session of the screens in a fresh pane of `lignes` lines, ended by
+// the steps; the status the program ended with, as the shell in the pane
+// saw it.
+std::string seance(const DossierTemporaire& d, const std::vector<Etape>& etapes, const std::string& dernier,
+                   int lignes = 24) {
     Terminal t{d / "sock", d / "tmux.conf"};
     t.lignesEntieres = true;
     // The shell in the pane reports the status (tmux may be slow to collect
     // a process that ended); its trap keeps it alive through the Ctrl-C
     // meant for the program, and lets the program have SIGINT as a clerk's
     // terminal gives it.
-    t.ouvrir(d.chemin, "trap : INT; " + citer(CANDIDATURES) + "; s=$?; echo; echo statut $s", 80, 24);
+    t.ouvrir(d.chemin, "trap : INT; unset PAGER; " + citer(CANDIDATURES) + "; s=$?; echo; echo statut $s", 80, lignes);
     std::string statut;
     const bool fini = derouler(t, etapes, dernier, statut);
     t.fermer();
@@ -328,6 +344,9 @@ TEST(Journee, unJourAuGuichetDansUnTerminal) {
     ASSERT_EQ(seance(d, apresMidi(), "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n\n"),
               "0");
 
+    if (access("/usr/bin/less", X_OK) == 0) {
+        EXPECT_EQ(seance(d, soiree(), "0\n\n", 12), "0");
+    }
     EXPECT_EQ(lireFichier(d / "part2.don"), FIN);
     const Resultat controle = lancerTpart2(d.chemin);
     EXPECT_EQ(controle.statut, 0) << controle.sortie << controle.erreurs;

@@ -299,10 +299,10 @@ TEST(Pageur, surTerminalSelonLaTailleDeLEcran) {
         {"24 rows when neither tells, fitting", 0, 120, {}, 22, false},
         {"24 rows when neither tells, too long", 0, 120, {}, 23, true},
         {"24 rows when LINES is no number", 0, 120, {"LINES=beaucoup"}, 23, true},
-        {"lines of 87 characters take two rows of 44", 24, 44, {}, 11, true},
+        {"lines of 77 characters take two rows of 44", 24, 44, {}, 11, true},
         {"and so fit half as many", 24, 44, {}, 10, false},
-        {"COLUMNS when the terminal does not tell", 0, 0, {"LINES=30", "COLUMNS=200"}, 25, false},
-        {"80 columns when neither tells", 0, 0, {"LINES=30"}, 25, true},
+        {"COLUMNS when the terminal does not tell", 0, 0, {"LINES=30", "COLUMNS=40"}, 25, true},
+        {"80 columns when neither tells", 0, 0, {"LINES=30"}, 28, false},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.pourquoi);
