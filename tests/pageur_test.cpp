@@ -71,8 +71,8 @@ std::string registre(int candidats, int choix) {
 // started: what a pager must get, byte for byte.
 std::string tableauHorsTerminal(const std::string& dossier) {
     Lancement l;
-    l.programme = "/bin/sh";
-    l.arguments = {"-c", "exec \"$0\"", CANDIDATURES};
+    l.programme = CANDIDATURES;
+    l.ecrans = true;
     l.dossier = dossier;
     l.entree = "3\n0\n";
     l.delaiSecondes = 60;
@@ -264,8 +264,8 @@ TEST(Pageur, horsTerminalJamaisDePageur) {
     for (const std::string& pageur : {pageurEnregistreur(d), std::string("true"), std::string("pageur-absent")}) {
         SCOPED_TRACE(pageur);
         Lancement l;
-        l.programme = "/bin/sh";
-        l.arguments = {"-c", "exec \"$0\"", CANDIDATURES};
+        l.programme = CANDIDATURES;
+        l.ecrans = true;
         l.dossier = d.chemin;
         l.entree = "3\n0\n";
         l.environnement = {"PAGER=" + pageur, "LINES=5"};
