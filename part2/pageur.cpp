@@ -198,6 +198,8 @@ ssize_t ecrirePage(void* cookie, const char* octets, size_t n) {
     Page& p = *static_cast<Page*>(cookie);
     if (p.destination != Destination::retenue) {
         envoyer(p, octets, n);
+        // The pager quit: the stream's error tells the writer to stop.
+        if (p.destination == Destination::pageur && p.pageur.parti) return -1;
         return static_cast<ssize_t>(n);
     }
     p.retenu.append(octets, n);

@@ -112,7 +112,9 @@ void afficherTableau(FILE* f, ListeCandidat l) {
         return;
     }
     fputs(EN_TETE_TABLEAU, f);
-    for (; l != nullptr; l = l->suiv) {
+    // A reader gone (the clerk quit the pager) ends the listing: the rest of
+    // a big register would be formatted for nobody while the menu waits.
+    for (; l != nullptr && !ferror(f); l = l->suiv) {
         ligneCandidat(f, l->cand);
         for (ListeChoix m = l->cand.choix; m != nullptr; m = m->suiv)
             fprintf(f, TABLEAU_CHOIX, m->ch.ville, m->ch.departement, m->ch.valeur1, m->ch.valeur2);
