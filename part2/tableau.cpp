@@ -25,8 +25,10 @@ size_t caracteres(const char* texte) {
 // column leaves it a blank before the first name, the first name's before
 // the averages, which are right-aligned with blanks in front.
 void colonne(FILE* f, const char* texte, size_t largeur) {
+    static constexpr char BLANCS[] = "                    ";
     fputs(texte, f);
-    for (size_t n = caracteres(texte); n < largeur; ++n) putc(' ', f);
+    const size_t n = caracteres(texte);
+    if (n < largeur) fwrite(BLANCS, 1, std::min(largeur - n, sizeof BLANCS - 1), f);
 }
 
 void ligneCandidat(FILE* f, const Candidat& c) {
