@@ -16,6 +16,7 @@
 #include "reponses.h"
 #include "textes.h"
 #include "messages.h"
+#include "noeuds.h"
 #include "sauvegarde.h"
 #include "saisie.h"
 #include "verrou.h"
@@ -153,9 +154,10 @@ Chargement charger(Registre& registre, ListeCandidat& l, int& nombre) {
     return Chargement::illisible;
 }
 
-// The session's register, of `nombre` candidates, in the place of the one it held.
+// The session's register, of `nombre` candidates, in the place of the one
+// it held, whose nodes were set aside (mettreDeCoteLesNoeuds).
 void remplacerRegistre(Session& s, ListeCandidat nouveau, int nombre) {
-    LibererListeCandidat(s.liste);
+    abandonnerLesNoeudsDeCote();
     s.liste = nouveau;
     s.nombre = nombre;
 }
@@ -189,22 +191,32 @@ bool refaire(ListeCandidat& l, const std::vector<Changement>& changements) {
 // why; the changes wait for the next save) or one of them no longer applies
 // (said; the register is then the file as it is, and they are dropped).
 bool relireEtRefaire(Session& s) {
+    // The session's register holds every node alive: set aside while the
+    // file is read anew, its memory is then given back whole, far sooner
+    // than node by node across the heap.
+    mettreDeCoteLesNoeuds();
     ListeCandidat l = nullptr;
     int nombre = 0;
-    if (charger(s.registre, l, nombre) == Chargement::illisible) return false;
-    ++s.lectures;
-    const bool refait = refaire(l, s.enAttente);
-    s.refaitSurRelu = refait && !s.enAttente.empty();
-    if (!refait) {
+    bool refait = false;
+    if (charger(s.registre, l, nombre) != Chargement::illisible) {
+        ++s.lectures;
+        refait = refaire(l, s.enAttente);
+        s.refaitSurRelu = refait && !s.enAttente.empty();
+        if (refait) {
+            if (!s.enAttente.empty()) nombre = compterCandidats(l);
+            remplacerRegistre(s, l, nombre);
+            return true;
+        }
         LibererListeCandidat(l);
         l = nullptr;
-        if (charger(s.registre, l, nombre) == Chargement::illisible) return false;
-        s.enAttente.clear();
-    } else if (!s.enAttente.empty()) {
-        nombre = compterCandidats(l);
+        if (charger(s.registre, l, nombre) != Chargement::illisible) {
+            s.enAttente.clear();
+            remplacerRegistre(s, l, nombre);
+            return false;
+        }
     }
-    remplacerRegistre(s, l, nombre);
-    return refait;
+    reprendreLesNoeudsDeCote();  // the register held stays the session's
+    return false;
 }
 
 // Reads part2.don again when another program changed it since the session
