@@ -128,7 +128,7 @@ changement_relu() {
     sous "$CANDIDATURES" < entree.fifo > sortie.txt &
     local pid=$!
     exec 7> entree.fifo
-    until grep -q '^(2) Affichage Candidature' sortie.txt 2> /dev/null; do sleep 0.005; done
+    until grep -q '^0 Quitter' sortie.txt 2> /dev/null; do sleep 0.005; done
     local debut=$EPOCHREALTIME
     touch part2.don
     cat reponses.txt >&7
@@ -214,7 +214,10 @@ nom=$(LC_ALL=C awk 'NR == 1 { next }
       if (NR == debut + 4) { c = $0 + 0; fin = debut + 4 + 4 * (c > 0 ? c : 0); etat = 2 }
       if (etat == 2 && NR == fin) { noms[++k] = n; compte[n]++; etat = 0 } }
     END { for (i = k; i > 0; --i) if (compte[noms[i]] == 1) { print noms[i]; exit } }' "$dernier")
-printf '1\n1\n%s\nParis\nDroit\n' "$nom" > reponses.txt
+# The clerk's screens: the search by surname opens the candidate's card,
+# where a choice is added (its values left at 0), then back to the menu
+# and quit.
+printf '1\n%s\na\nParis\nDroit\n\n\nq\n0\n' "$nom" > reponses.txt
 echo
 echo "candidatures on the random 1,000,000 file (candidate changed: $nom), medians of $RUNS alternating runs"
 printf '%-5s %8s %6s %8s %6s %8s %7s %7s %7s %8s %8s %10s\n' procs "menu s" spread "whole s" spread "change s" \

@@ -21,9 +21,7 @@ namespace {
 
 ListeCandidat registreDe(const Poste& p) { return p.registre(p.contexte); }
 
-void afficherMenu(ListeCandidat l) {
-    int n = 0;
-    for (; l != nullptr; l = l->suiv) ++n;
+void afficherMenu(int n) {
     printf(EN_TETE, n, n > 1 ? "s" : "");
     fputs(MENU_GUICHET, stdout);
 }
@@ -211,7 +209,8 @@ int menerGuichet(const Poste& poste) {
     surveillerInterruption();
     int statut = 0;
     for (;;) {
-        afficherMenu(registreDe(poste));
+        registreDe(poste);  // brought up to date before it is counted
+        afficherMenu(poste.candidats(poste.contexte));
         int choix = 0;
         const bool choisi = demanderEntree(l, choix);
         const bool suite = choisi && entree(l, poste, choix);

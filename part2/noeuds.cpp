@@ -91,18 +91,24 @@ Maillon* allouer(Reserve<Maillon>& r) {
     return m;
 }
 
+// Every block of `r` back to the heap, whatever node of it is alive.
 template <class Maillon>
-void liberer(Reserve<Maillon>& r, Maillon* m) {
-    m->suiv = r.libres;
-    empoisonner(m, sizeof(Maillon));
-    r.libres = m;
-    if (--r.vivants > 0) return;
+void rendreBlocs(Reserve<Maillon>& r) {
     while (r.blocs != nullptr) {
         void* suivant = enteteDe(r.blocs).suivant;
         free(r.blocs);  // the heap takes a block back whatever of it is poisoned
         r.blocs = suivant;
     }
     r = Reserve<Maillon>{};
+}
+
+template <class Maillon>
+void liberer(Reserve<Maillon>& r, Maillon* m) {
+    m->suiv = r.libres;
+    empoisonner(m, sizeof(Maillon));
+    r.libres = m;
+    if (--r.vivants > 0) return;
+    rendreBlocs(r);
 }
 
 // The pools of a thread that makes nodes beside others (the loader's
@@ -129,6 +135,9 @@ void verser(Reserve<Maillon>& vers, Reserve<Maillon>& r) {
 
 Reserve<MaillonCandidat> reservePartageeCandidats;
 Reserve<MaillonChoix> reservePartageeChoix;
+// The shared pools set aside by mettreDeCoteLesNoeuds.
+Reserve<MaillonCandidat> deCoteCandidats;
+Reserve<MaillonChoix> deCoteChoix;
 
 }  // namespace
 
@@ -207,4 +216,19 @@ void LibererListeCandidat(ListeCandidat l) {
         libererNoeud(l);
         l = suivant;
     }
+}
+
+void mettreDeCoteLesNoeuds() {
+    verser(deCoteCandidats, reservePartageeCandidats);
+    verser(deCoteChoix, reservePartageeChoix);
+}
+
+void abandonnerLesNoeudsDeCote() {
+    rendreBlocs(deCoteCandidats);
+    rendreBlocs(deCoteChoix);
+}
+
+void reprendreLesNoeudsDeCote() {
+    verser(reservePartageeCandidats, deCoteCandidats);
+    verser(reservePartageeChoix, deCoteChoix);
 }

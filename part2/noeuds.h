@@ -44,3 +44,15 @@ void travaillerAvec(ReservesDeFil* r);
 // Once no thread works with `r` any more: its nodes and blocks join the
 // shared pools, where they are freed as any other; `r` is freed.
 void verserReserves(ReservesDeFil* r);
+
+// A session that reads its register anew gives the old one back whole
+// rather than node by node. Only when every node alive in the shared pools
+// belongs to that register: set aside, they stay valid while the new one is
+// made in the pools then empty, and are then either given back whole or
+// taken back, when the new one could not be read. One set at a time.
+void mettreDeCoteLesNoeuds();
+// The blocks set aside given back to the heap at once: no node of them may
+// be used again.
+void abandonnerLesNoeudsDeCote();
+// The nodes set aside joined to the shared pools again, alive as they were.
+void reprendreLesNoeudsDeCote();

@@ -9,6 +9,9 @@ struct Poste {
     // The register, read again first when another program changed part2.don;
     // what was found in a register asked for before may be gone.
     ListeCandidat (*registre)(void* contexte);
+    // How many candidates the register holds, as `registre` last returned
+    // it: kept by the session, so that a menu costs no walk of the register.
+    int (*candidats)(void* contexte);
     // Why no change can be saved now, a whole line; nullptr when one can.
     const char* (*obstacle)(void* contexte);
     // How many times the register was read since the session began: a

@@ -141,25 +141,23 @@ void tournerLeReste(const Places& p, uint32_t* source, size_t nombre) {
         if (source[k] != k && examiner(source, k) == Cycle::long_) tournerCycle(p, source, k, true);
 }
 
-// Links the nodes in memory order, run after run, in slices side by side.
-void lierEnMemoire(const Places& p, size_t nombre) {
-    auto lierTache = [&p, nombre](size_t k) {
-        const size_t debut = k * PLACES_PAR_TACHE;
-        const size_t fin = std::min(debut + PLACES_PAR_TACHE, nombre);
-        const Troncon* t = tronconDe(p, debut);
-        const Troncon* const dernier = p.troncons + p.nombreTroncons - 1;
-        MaillonCandidat* m = t->debut + (debut - t->premiere);
-        for (size_t i = debut; i < fin; ++i) {
-            MaillonCandidat* suivant = nullptr;
-            if (i + 1 < nombre) {
-                if (t != dernier && t[1].premiere == i + 1) suivant = (++t)->debut;
-                else suivant = m + 1;
-            }
-            m->suiv = suivant;
-            m = suivant;
+// Links the nodes of slice k in memory order, run after run; only the
+// links are written, which nothing else here reads or writes.
+void lierEnMemoire(const Places& p, size_t nombre, size_t k) {
+    const size_t debut = k * PLACES_PAR_TACHE;
+    const size_t fin = std::min(debut + PLACES_PAR_TACHE, nombre);
+    const Troncon* t = tronconDe(p, debut);
+    const Troncon* const dernier = p.troncons + p.nombreTroncons - 1;
+    MaillonCandidat* m = t->debut + (debut - t->premiere);
+    for (size_t i = debut; i < fin; ++i) {
+        MaillonCandidat* suivant = nullptr;
+        if (i + 1 < nombre) {
+            if (t != dernier && t[1].premiere == i + 1) suivant = (++t)->debut;
+            else suivant = m + 1;
         }
-    };
-    enParallele((nombre + PLACES_PAR_TACHE - 1) / PLACES_PAR_TACHE, lierTache);
+        m->suiv = suivant;
+        m = suivant;
+    }
 }
 
 
@@ -177,13 +175,18 @@ ListeCandidat rangerEnMemoire(const Places& p, uint32_t* source, size_t nombre, 
             if (source[j * MARQUE] != j * MARQUE) copies[j] = noeudA(p, j * MARQUE)->cand;
     };
     const size_t taches = (marques + ARCS_PAR_TACHE - 1) / ARCS_PAR_TACHE;
-    enParallele(taches, copierTache);
+    // The links go in the same pass as the copies: they depend on the runs
+    // alone, and each start of the threads costs.
+    auto copierOuLierTache = [&](size_t t) {
+        if (t < taches) copierTache(t);
+        else lierEnMemoire(p, nombre, t - taches);
+    };
+    enParallele(taches + (nombre + PLACES_PAR_TACHE - 1) / PLACES_PAR_TACHE, copierOuLierTache);
     auto arcsTache = [&](size_t t) {
         tournerArcs(p, source, copies, t * ARCS_PAR_TACHE, std::min((t + 1) * ARCS_PAR_TACHE, marques));
     };
     enParallele(taches, arcsTache);
     free(copies);
     tournerLeReste(p, source, nombre);
-    lierEnMemoire(p, nombre);
     return p.troncons[0].debut;
 }

@@ -16,6 +16,7 @@
 #include "reponses.h"
 #include "textes.h"
 #include "messages.h"
+#include "noeuds.h"
 #include "sauvegarde.h"
 #include "saisie.h"
 #include "verrou.h"
@@ -93,6 +94,7 @@ ListeCandidat registreDeSession = nullptr;
 struct Session {
     Registre registre;  // the lock while held, and the identity of the file read
     ListeCandidat& liste = registreDeSession;
+    int nombre = 0;  // candidates in `liste`, counted whenever it changes
     // Changes applied to `liste` and not yet saved: part2.don could not be
     // read again when they were typed. The next save makes them again.
     std::vector<Changement> enAttente;
@@ -114,11 +116,13 @@ void annoncerAttente() {
 
 enum class Chargement { lu, absent, illisible };
 
-// Reads part2.don through `registre` into `l` (empty before); no file is the
-// empty register. illisible, after the line that says why, when it is not
-// a regular file or cannot be read faithfully: a save would then lose what
-// was not read; `registre` then keeps the identity it had.
-Chargement charger(Registre& registre, ListeCandidat& l) {
+// Reads part2.don through `registre` into `l` (empty before), and into
+// `nombre` its candidates; no file is the empty register. illisible, after
+// the line that says why, when it is not a regular file or cannot be read
+// faithfully: a save would then lose what was not read; `registre` then
+// keeps the identity it had.
+Chargement charger(Registre& registre, ListeCandidat& l, int& nombre) {
+    nombre = 0;
     const Identite avant = registre.identite;
     FILE* f = nullptr;
     mode_t type = 0;
@@ -138,7 +142,11 @@ Chargement charger(Registre& registre, ListeCandidat& l) {
     int n = 0;
     ErreurChargement erreur;
     l = Chargementlistecandidat(f, nullptr, n, &erreur);
-    if (!erreur.presente) return Chargement::lu;
+    if (!erreur.presente) {
+        // A register read whole holds as many blocks as its header says.
+        nombre = n > 0 ? n : 0;
+        return Chargement::lu;
+    }
     AfficherErreurChargement(erreur);
     LibererListeCandidat(l);
     l = nullptr;
@@ -146,10 +154,12 @@ Chargement charger(Registre& registre, ListeCandidat& l) {
     return Chargement::illisible;
 }
 
-// The session's register in the place of the one it held.
-void remplacerRegistre(Session& s, ListeCandidat nouveau) {
-    LibererListeCandidat(s.liste);
+// The session's register, of `nombre` candidates, in the place of the one
+// it held, whose nodes were set aside (mettreDeCoteLesNoeuds).
+void remplacerRegistre(Session& s, ListeCandidat nouveau, int nombre) {
+    abandonnerLesNoeudsDeCote();
     s.liste = nouveau;
+    s.nombre = nombre;
 }
 
 // Why no change can be saved now, or nullptr; the line says it in full.
@@ -181,19 +191,32 @@ bool refaire(ListeCandidat& l, const std::vector<Changement>& changements) {
 // why; the changes wait for the next save) or one of them no longer applies
 // (said; the register is then the file as it is, and they are dropped).
 bool relireEtRefaire(Session& s) {
+    // The session's register holds every node alive: set aside while the
+    // file is read anew, its memory is then given back whole, far sooner
+    // than node by node across the heap.
+    mettreDeCoteLesNoeuds();
     ListeCandidat l = nullptr;
-    if (charger(s.registre, l) == Chargement::illisible) return false;
-    ++s.lectures;
-    const bool refait = refaire(l, s.enAttente);
-    s.refaitSurRelu = refait && !s.enAttente.empty();
-    if (!refait) {
+    int nombre = 0;
+    bool refait = false;
+    if (charger(s.registre, l, nombre) != Chargement::illisible) {
+        ++s.lectures;
+        refait = refaire(l, s.enAttente);
+        s.refaitSurRelu = refait && !s.enAttente.empty();
+        if (refait) {
+            if (!s.enAttente.empty()) nombre = compterCandidats(l);
+            remplacerRegistre(s, l, nombre);
+            return true;
+        }
         LibererListeCandidat(l);
         l = nullptr;
-        if (charger(s.registre, l) == Chargement::illisible) return false;
-        s.enAttente.clear();
+        if (charger(s.registre, l, nombre) != Chargement::illisible) {
+            s.enAttente.clear();
+            remplacerRegistre(s, l, nombre);
+            return false;
+        }
     }
-    remplacerRegistre(s, l);
-    return refait;
+    reprendreLesNoeudsDeCote();  // the register held stays the session's
+    return false;
 }
 
 // Reads part2.don again when another program changed it since the session
@@ -208,7 +231,7 @@ ListeCandidat registreActuel(void* contexte) {
 
 // Saves the register. The header must count the blocks that follow it,
 // whatever the file said.
-Situation sauverLeRegistre(Session& s) { return sauverRegistre(s.registre, s.liste, compterCandidats(s.liste)); }
+Situation sauverLeRegistre(Session& s) { return sauverRegistre(s.registre, s.liste, s.nombre); }
 
 // The listing that ends a change, once it is saved: what says a change is
 // saved comes after its rename, so that a clerk never sees a change that
@@ -293,6 +316,8 @@ bool candidatModifieAilleurs(ListeCandidat l, const Changement& c) {
     return candidatVise(l, c.candidat) == nullptr && recherchenum(l, c.candidat.numero) != nullptr;
 }
 
+int candidatsDuRegistre(void* contexte) { return static_cast<const Session*>(contexte)->nombre; }
+
 unsigned lecturesDuRegistre(void* contexte) { return static_cast<const Session*>(contexte)->lectures; }
 
 // The clerk's screens: a change applied to the register as it now is, then
@@ -311,6 +336,7 @@ bool enregistrerPourLeGuichet(void* contexte, const Changement& c, unsigned lect
         printf(CHANGEMENT_IMPOSSIBLE, raison);
         return false;
     }
+    s.nombre = compterCandidats(s.liste);
     bool ligneOuverte = false;
     const Enregistrement e = enregistrerAvecRelecture(s, &c, 1, ligneOuverte);
     if (e.enregistre && (e.relu || change)) afficher(RELU_ET_ENREGISTRE);
@@ -324,7 +350,10 @@ bool dialoguerEtEnregistrer(Session& s) {
     const Consultation vue{registreActuel, obstacleAuxChangements, &s};
     Tour t = jouerTour(&s.liste, vue);
     viderSortie();
-    if (t.modifie) enregistrer(s, t);
+    if (t.modifie) {
+        s.nombre = compterCandidats(s.liste);
+        enregistrer(s, t);
+    }
     if (t.entreeRefusee != nullptr) {
         // What was saved stays saved; the answers cannot be read on.
         aLaLigne(t);
@@ -341,7 +370,7 @@ bool dialoguerEtEnregistrer(Session& s) {
 // part2.don cannot be read faithfully, after the line that says why.
 bool ouvrirSession(Session& s) {
     if (!prendreRegistre(s.registre, annoncerAttente)) terminer(Situation::occupe);
-    const bool lu = charger(s.registre, s.liste) != Chargement::illisible;
+    const bool lu = charger(s.registre, s.liste, s.nombre) != Chargement::illisible;
     rendreRegistre(s.registre);
     return lu;
 }
@@ -372,7 +401,8 @@ int menerSessionGuichet() {
     Session s;
     if (!ouvrirSession(s)) return STATUT_ECHEC;
     if (const char* obstacle = obstacleAuxChangements(&s)) printf("%s\n", obstacle);
-    const Poste poste{registreActuel, obstacleAuxChangements, lecturesDuRegistre, enregistrerPourLeGuichet, &s};
+    const Poste poste{registreActuel,     candidatsDuRegistre,      obstacleAuxChangements,
+                      lecturesDuRegistre, enregistrerPourLeGuichet, &s};
     const int statut = menerGuichet(poste);
     return finDeSession(s, statut);
 }

@@ -447,6 +447,36 @@ const CasConcurrent CAS_CONCURRENTS[] = {
      {"Enregistré"}, DUPONT_AVEC_NICE},
 };
 
+// A candidate created while part2.don does not read (another program
+// appended text to it) waits in the session; once the file reads again,
+// the session reads it, makes the creation again on it, and the menu counts
+// the candidate; the next save holds both creations, and its header too.
+TEST(Guichet, creationEnAttenteCompteeQuandLeRegistreSeRelit) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    const std::string dossier = d.chemin;
+    const auto illisible = [dossier] { ecrireFichier(dossier + "/part2.don", REGISTRE + "x\n"); };
+    const Interactif r = piloter(d.chemin, {
+        {"Votre choix : ", false, "2\n"},
+        {"Numéro du candidat [1043] : ", false, "\n"},
+        {"Nom : ", false, "Martin\nLéa\n10\n10\n10\n10\nn\n", illisible},
+        {"Registre part2.don : 5 candidats\n", false, "3\n", remplacer(d.chemin, REGISTRE)},
+        {"   1043 Martin ", false, "2\n"},
+        {"Numéro du candidat [1044] : ", false, "\nDurand\nAnne\n10\n10\n10\n10\nn\n"},
+        {"Enregistré : candidat 1044 Durand Anne créé\n", false, "q\n0\n"},
+    });
+    EXPECT_EQ(r.statut, 0) << r.sortie;
+    EXPECT_EQ(manquant(r.sortie, {"texte après le dernier candidat, fichier non réécrit\n",
+                                  "Registre part2.don : 5 candidats\n", "   1043 Martin ",
+                                  "Registre part2.don : 5 candidats\n", "Enregistré : candidat 1044 Durand Anne créé\n",
+                                  "Registre part2.don : 6 candidats\n"}),
+              "")
+        << r.sortie;
+    const std::string moyennes = "10.00\t 10.00\t 10.00\t 10.00\n0\n";
+    EXPECT_EQ(lireFichier(d / "part2.don"), "6\n" + DUPOND + DUPONT + "1044\nDurand\nAnne\n" + moyennes + LEFEVRE +
+                                                "1043\nMartin\nLéa\n" + moyennes + ZOLA);
+}
+
 TEST(Guichet, ficheFaceAUnAutreProgramme) {
     for (const CasConcurrent& cas : CAS_CONCURRENTS) {
         SCOPED_TRACE(cas.pourquoi);

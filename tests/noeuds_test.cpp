@@ -92,3 +92,71 @@ TEST(Noeuds, NoeudVivantLisible) {
 }
 
 }  // namespace
+
+namespace {
+
+// A register of `n` candidates of one choice each, numbered from `premier`.
+ListeCandidat registreDe(int n, int premier) {
+    ListeCandidat l = nullptr;
+    for (int i = n - 1; i >= 0; --i) {
+        MaillonCandidat* m = creerNoeud(Candidat{});
+        m->cand.numero = premier + i;
+        m->cand.choix = creerNoeud(Choix{});
+        m->cand.choix->ch.valeur1 = premier + i;
+        m->suiv = l;
+        l = m;
+    }
+    return l;
+}
+
+// Whether `l` holds the `n` candidates of registreDe(n, premier).
+bool intact(ListeCandidat l, int n, int premier) {
+    int i = 0;
+    for (; l != nullptr; l = l->suiv, ++i)
+        if (l->cand.numero != premier + i || l->cand.choix == nullptr || l->cand.choix->ch.valeur1 != premier + i ||
+            l->cand.choix->suiv != nullptr)
+            return false;
+    return i == n;
+}
+
+// Nodes set aside stay alive and untouched while others are made and freed;
+// taken back, they are freed as any other; given back whole, the nodes made
+// since stay alive. More nodes than a block holds, so that several blocks
+// of each pool are set aside.
+TEST(Noeuds, NoeudsMisDeCote) {
+    const int n = 70000;
+    ListeCandidat ancien = registreDe(n, 1);
+    mettreDeCoteLesNoeuds();
+    ListeCandidat nouveau = registreDe(n, 100000);
+    LibererListeCandidat(registreDe(100, 500000));  // made and freed while the others are aside
+    EXPECT_TRUE(intact(ancien, n, 1));
+    reprendreLesNoeudsDeCote();
+    LibererListeCandidat(ancien);
+    EXPECT_TRUE(intact(nouveau, n, 100000));
+
+    mettreDeCoteLesNoeuds();  // `nouveau` with them, given back whole below
+    ListeCandidat troisieme = registreDe(n, 200000);
+    abandonnerLesNoeudsDeCote();
+    EXPECT_TRUE(intact(troisieme, n, 200000));
+    ListeCandidat apres = registreDe(10, 300000);  // the pools still serve
+    EXPECT_TRUE(intact(troisieme, n, 200000));
+    EXPECT_TRUE(intact(apres, 10, 300000));
+    LibererListeCandidat(troisieme);
+    LibererListeCandidat(apres);
+}
+
+// A node of the blocks given back whole is memory the heap took back.
+TEST(Noeuds, NoeudAbandonneSignale) {
+    if (!SOUS_ASAN) GTEST_SKIP() << "the report is AddressSanitizer's";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        [] {
+            ListeCandidat l = registreDe(3, 1);
+            mettreDeCoteLesNoeuds();
+            abandonnerLesNoeudsDeCote();
+            lire(&l->suiv->cand.numero);
+        }(),
+        "heap-use-after-free");
+}
+
+}  // namespace
