@@ -26,8 +26,11 @@ void surveillerInterruption() {
 bool interruptionRecue() { return recue != 0; }
 
 bool interruptionDe(int erreur) {
-    constexpr timespec PAUSE{0, 1000000};  // 1 ms
-    for (int attente = 0; recue == 0 && erreur == EINTR && attente < 1000; ++attente) nanosleep(&PAUSE, nullptr);
+    // Each pause is a call into the runtime, where a late handler runs; a
+    // thousand of them bound the wait when the EINTR came from elsewhere.
+    constexpr timespec PAUSE{0, 1000000};
+    constexpr int PAUSES = 1000;
+    for (int attente = 0; recue == 0 && erreur == EINTR && attente < PAUSES; ++attente) nanosleep(&PAUSE, nullptr);
     return recue != 0;
 }
 
