@@ -8,26 +8,6 @@
 
 namespace {
 
-// Averages as the file writes them: a register read back from part2.don
-// holds them rounded to two decimals, while the session that typed them
-// still holds the value typed.
-bool memeMoyenne(float a, float b) {
-    char ta[64], tb[64];
-    snprintf(ta, sizeof ta, "%.2f", a);
-    snprintf(tb, sizeof tb, "%.2f", b);
-    return strcmp(ta, tb) == 0;
-}
-
-bool memeFiche(const Candidat& a, const Candidat& b) {
-    return a.numero == b.numero && strcmp(a.nom, b.nom) == 0 && strcmp(a.prenom, b.prenom) == 0 &&
-           memeMoyenne(a.moyMaths, b.moyMaths) && memeMoyenne(a.moyFrancais, b.moyFrancais) &&
-           memeMoyenne(a.moyAnglais, b.moyAnglais) && memeMoyenne(a.moySpecialite, b.moySpecialite);
-}
-
-bool memeChoix(const Choix& a, const Choix& b) {
-    return strcmp(a.ville, b.ville) == 0 && strcmp(a.departement, b.departement) == 0 &&
-           a.valeur1 == b.valeur1 && a.valeur2 == b.valeur2;
-}
 
 // The choice seen as `vu` at rank `rang` of `l`: there when it still is,
 // otherwise the first equal to it, since another program may have added or
@@ -135,6 +115,41 @@ bool radierCandidat(ListeCandidat& l, const Changement& c) {
 }
 
 }  // namespace
+
+// Averages as the file writes them: a register read back from part2.don
+// holds them rounded to two decimals, while the session that typed them
+// still holds the value typed.
+namespace {
+
+bool memeMoyenne(float a, float b) {
+    char ta[64], tb[64];
+    snprintf(ta, sizeof ta, "%.2f", a);
+    snprintf(tb, sizeof tb, "%.2f", b);
+    return strcmp(ta, tb) == 0;
+}
+
+}  // namespace
+
+bool memeFiche(const Candidat& a, const Candidat& b) {
+    return a.numero == b.numero && strcmp(a.nom, b.nom) == 0 && strcmp(a.prenom, b.prenom) == 0 &&
+           memeMoyenne(a.moyMaths, b.moyMaths) && memeMoyenne(a.moyFrancais, b.moyFrancais) &&
+           memeMoyenne(a.moyAnglais, b.moyAnglais) && memeMoyenne(a.moySpecialite, b.moySpecialite);
+}
+
+bool memeChoix(const Choix& a, const Choix& b) {
+    return strcmp(a.ville, b.ville) == 0 && strcmp(a.departement, b.departement) == 0 &&
+           a.valeur1 == b.valeur1 && a.valeur2 == b.valeur2;
+}
+
+int ecartDeCandidats(const Changement& c) {
+    switch (c.sorte) {
+    case SorteChangement::creationCandidat:
+    case SorteChangement::inscriptionCandidat: return 1;
+    case SorteChangement::retraitCandidat:
+    case SorteChangement::radiationCandidat: return -1;
+    default: return 0;
+    }
+}
 
 MaillonCandidat* candidatVise(ListeCandidat l, const Candidat& vu) {
     for (; l != nullptr; l = l->suiv)

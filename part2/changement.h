@@ -52,6 +52,16 @@ struct Changement {
 // candidate goes after those whose surname is not greater.
 bool appliquerChangement(ListeCandidat& l, const Changement& c);
 
+// The same number, names and averages, the averages as the file writes
+// them (two decimals): a register read back holds them rounded, while the
+// session that typed them holds the value typed.
+bool memeFiche(const Candidat& a, const Candidat& b);
+// The same city, department and values.
+bool memeChoix(const Choix& a, const Choix& b);
+
+// How many candidates `c`, applied, adds to its register (-1 for one taken out).
+int ecartDeCandidats(const Changement& c);
+
 // The first candidate of `l` with the number of `vu` and its record as
 // `vu` holds it, or nullptr.
 MaillonCandidat* candidatVise(ListeCandidat l, const Candidat& vu);

@@ -28,23 +28,8 @@ std::string ligne(const char* format, Valeurs... valeurs) {
     return texte;
 }
 
-// Averages as the file keeps them, two decimals.
-bool memeMoyenne(float a, float b) { return virgule(a) == virgule(b); }
-
-bool memesChamps(const Candidat& a, const Candidat& b) {
-    return strcmp(a.nom, b.nom) == 0 && strcmp(a.prenom, b.prenom) == 0 && memeMoyenne(a.moyMaths, b.moyMaths) &&
-           memeMoyenne(a.moyFrancais, b.moyFrancais) && memeMoyenne(a.moyAnglais, b.moyAnglais) &&
-           memeMoyenne(a.moySpecialite, b.moySpecialite);
-}
-
-bool memeChoix(const Choix& a, const Choix& b) {
-    return strcmp(a.ville, b.ville) == 0 && strcmp(a.departement, b.departement) == 0 && a.valeur1 == b.valeur1 &&
-           a.valeur2 == b.valeur2;
-}
-
 bool memeVue(const FicheVue& a, const FicheVue& b) {
-    if (a.fiche.numero != b.fiche.numero || !memesChamps(a.fiche, b.fiche) || a.choix.size() != b.choix.size())
-        return false;
+    if (!memeFiche(a.fiche, b.fiche) || a.choix.size() != b.choix.size()) return false;
     for (size_t i = 0; i < a.choix.size(); ++i)
         if (!memeChoix(a.choix[i], b.choix[i])) return false;
     return true;
@@ -138,7 +123,7 @@ bool corriger(Lecteur& l, const FicheVue& v, Decision& d) {
         !demanderMoyenne(l, LIBELLE_ANGLAIS, &a.moyAnglais, c.moyAnglais) ||
         !demanderMoyenne(l, LIBELLE_SPECIALITE, &a.moySpecialite, c.moySpecialite))
         return false;
-    if (memesChamps(a, c)) return true;  // every field kept: nothing to save
+    if (memeFiche(a, c)) return true;  // every field kept: nothing to save
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::correctionCandidat, v),
          .enregistre = ligne(ENREGISTRE_CORRECTION, a.numero, c.nom, c.prenom)};
     d.changement.corrige = c;

@@ -94,7 +94,7 @@ ListeCandidat registreDeSession = nullptr;
 struct Session {
     Registre registre;  // the lock while held, and the identity of the file read
     ListeCandidat& liste = registreDeSession;
-    int nombre = 0;  // candidates in `liste`, counted whenever it changes
+    int nombre = 0;  // candidates in `liste`: as read, then moved by each change applied
     // Changes applied to `liste` and not yet saved: part2.don could not be
     // read again when they were typed. The next save makes them again.
     std::vector<Changement> enAttente;
@@ -102,12 +102,6 @@ struct Session {
     unsigned lectures = 0;       // times part2.don was read again since the session began
     int statut = 0;  // of the program, at the end of the session
 };
-
-int compterCandidats(ListeCandidat l) {
-    int n = 0;
-    for (; l != nullptr; l = l->suiv) ++n;
-    return n;
-}
 
 void annoncerAttente() {
     afficher(ATTENTE_VERROU);
@@ -203,7 +197,7 @@ bool relireEtRefaire(Session& s) {
         refait = refaire(l, s.enAttente);
         s.refaitSurRelu = refait && !s.enAttente.empty();
         if (refait) {
-            if (!s.enAttente.empty()) nombre = compterCandidats(l);
+            for (const Changement& c : s.enAttente) nombre += ecartDeCandidats(c);
             remplacerRegistre(s, l, nombre);
             return true;
         }
@@ -336,7 +330,7 @@ bool enregistrerPourLeGuichet(void* contexte, const Changement& c, unsigned lect
         printf(CHANGEMENT_IMPOSSIBLE, raison);
         return false;
     }
-    s.nombre = compterCandidats(s.liste);
+    s.nombre += ecartDeCandidats(c);
     bool ligneOuverte = false;
     const Enregistrement e = enregistrerAvecRelecture(s, &c, 1, ligneOuverte);
     if (e.enregistre && (e.relu || change)) afficher(RELU_ET_ENREGISTRE);
@@ -351,7 +345,7 @@ bool dialoguerEtEnregistrer(Session& s) {
     Tour t = jouerTour(&s.liste, vue);
     viderSortie();
     if (t.modifie) {
-        s.nombre = compterCandidats(s.liste);
+        for (int k = 0; k < t.nombre; ++k) s.nombre += ecartDeCandidats(t.changements[k]);
         enregistrer(s, t);
     }
     if (t.entreeRefusee != nullptr) {
