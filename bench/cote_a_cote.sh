@@ -21,6 +21,8 @@ if (( $# < 2 )); then
     exit 2
 fi
 RACINE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=relecture.sh
+source "$RACINE/bench/relecture.sh"
 AVANT=$(realpath "$1")
 APRES=$(realpath "$2")
 RUNS=${3:-7}
@@ -76,23 +78,6 @@ menu() {
     sous strace -ttt -e trace=execve,read -o menu.txt "$1/candidatures" < /dev/null > /dev/null
     awk '{ t = $1 } /execve\(/ && !d { d = t } / read\(0,/ && !r { r = t } END { printf "%.6f\n", r - d }' menu.txt
 }
-# The change saved after part2.don was touched at the first menu, by the
-# candidatures of $1: from the touch to the end.
-relu() {
-    rm -f entree.fifo sortie.txt
-    mkfifo entree.fifo
-    sous "$1/candidatures" < entree.fifo > sortie.txt &
-    local pid=$!
-    exec 7> entree.fifo
-    until grep -q '^0 Quitter' sortie.txt 2> /dev/null; do sleep 0.005; done
-    local debut=$EPOCHREALTIME
-    touch part2.don
-    cat reponses.txt >&7
-    exec 7>&-
-    wait "$pid"
-    local fin=$EPOCHREALTIME
-    awk -v a="$debut" -v b="$fin" 'BEGIN { printf "%.6f\n", b - a }'
-}
 chargement() { sous "$PHASES" 2>&1 > /dev/null | awk '{ print $2 }'; }
 
 # The first menu and the change after a reread, before and after, with the
@@ -104,8 +89,8 @@ lignesSession() {
         frais; menu "$AVANT" >> m1.txt
         frais; menu "$APRES" >> m2.txt
         frais; chargement >> l.txt
-        frais; relu "$AVANT" >> r1.txt
-        frais; relu "$APRES" >> r2.txt
+        frais; changementRelu "$AVANT/candidatures" >> r1.txt
+        frais; changementRelu "$APRES/candidatures" >> r2.txt
         frais; chrono durable >> d.txt
     done
     awk -v q="$q" -v m1="$(mediane < m1.txt)" -v m2="$(mediane < m2.txt)" -v r1="$(mediane < r1.txt)" \

@@ -44,6 +44,8 @@ for a in "$@"; do
     esac
 done
 RACINE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=relecture.sh
+source "$RACINE/bench/relecture.sh"
 cd "$RACINE"
 
 if [[ ! -x /usr/bin/time ]]; then
@@ -118,26 +120,6 @@ menu_seul() {
     fi
 }
 un_changement() { sous "$CANDIDATURES" < reponses.txt > /dev/null; }
-# The same change made after another program changed part2.don (a touch,
-# once the session shows its first menu): the session reads the register
-# again before it looks the candidate up, then saves. Prints the seconds
-# from the touch to the end of the session.
-changement_relu() {
-    rm -f entree.fifo sortie.txt
-    mkfifo entree.fifo
-    sous "$CANDIDATURES" < entree.fifo > sortie.txt &
-    local pid=$!
-    exec 7> entree.fifo
-    until grep -q '^0 Quitter' sortie.txt 2> /dev/null; do sleep 0.005; done
-    local debut=$EPOCHREALTIME
-    touch part2.don
-    cat reponses.txt >&7
-    exec 7>&-
-    wait "$pid"
-    local fin=$EPOCHREALTIME
-    rm -f entree.fifo
-    awk -v a="$debut" -v b="$fin" 'BEGIN { printf "%.6f\n", b - a }'
-}
 plancher_durable() { sous bash -c 'cat part2.don | tee copy.don > /dev/null && sync copy.don && mv copy.don part2.don'; }
 
 # One row: tpart2 and both floors alternated RUNS times on the register of
@@ -238,7 +220,7 @@ for PROCS in "" 0,1 0; do
         frais "$reference"
         sous "$PHASES" 2>&1 > /dev/null | awk '{ print $2 }' >> l.txt
         frais "$reference"
-        changement_relu >> r.txt
+        changementRelu "$CANDIDATURES" >> r.txt
     done
     read -r m mb < <(mediane < m.txt)
     read -r c cb < <(mediane < c.txt)
