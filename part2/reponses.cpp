@@ -77,7 +77,6 @@ bool interrompue(Lecteur& l) {
 
 }  // namespace
 
-
 const char* entreeRefusee(const Lecteur& l) {
     if (l.erreurES) return ENTREE_ILLISIBLE;
     if (l.ligneTropLongue) return ENTREE_LIGNE_TROP_LONGUE;
