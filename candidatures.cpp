@@ -3,9 +3,9 @@
 // quits or the input ends, saving the register after each change; with
 // --menu-simple, the application menu again and again in their place; or,
 // with --export, writes the register out as CSV.
-#include "part2/exportation.h"
+#include "guichet/exportation.h"
 #include "part2/part2.h"
-#include "part2/session.h"
+#include "guichet/session.h"
 
 int main(int argc, char** argv) {
     garderDescripteurs("candidatures", "du dialogue");

@@ -1,5 +1,5 @@
 // tpart2 - runs the check pass on "part2.don" in the working directory.
-#include "part2/descripteurs.h"
+#include "socle/descripteurs.h"
 #include "part2/part2.h"
 
 int main(int argc, char** argv) {

@@ -11,12 +11,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "part2/enregistrements.h"
+#include "socle/enregistrements.h"
 #include "part2/fichier.h"
-#include "part2/parcours.h"
+#include "socle/parcours.h"
 #include "part2/part2.h"
-#include "part2/verrou.h"
-#include "part2/tampon.h"
+#include "socle/verrou.h"
+#include "socle/tampon.h"
 #include "registre.h"
 
 namespace {

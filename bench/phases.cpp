@@ -15,9 +15,9 @@
 #include <cstdio>
 
 #include "part2/fichier.h"
-#include "part2/parcours.h"
+#include "socle/parcours.h"
 #include "part2/part2.h"
-#include "part2/verrou.h"
+#include "socle/verrou.h"
 
 namespace {
 

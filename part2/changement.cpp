@@ -1,10 +1,12 @@
 // changement.cpp - a change of the register as a value, and its application.
-#include "changement.h"
+#include "part2/changement.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "textes.h"
+#include "part2/textes.h"
+
+using namespace textes;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "part2.h"
+#include "part2/part2.h"
 
 enum class SorteChangement {
     aucun,              // the dialogue changed nothing

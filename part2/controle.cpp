@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fichier.h"
-#include "messages.h"
-#include "part2.h"
-#include "tri.h"
-#include "verrou.h"
+#include "part2/fichier.h"
+#include "socle/messages.h"
+#include "part2/part2.h"
+#include "socle/tri.h"
+#include "socle/verrou.h"
 
 namespace {
 

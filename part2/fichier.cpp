@@ -2,20 +2,20 @@
 // The layout of its blocks is in enregistrements.h; the block readers in
 // blocs.h, the reading in parts in parties.h, the atomic save in
 // sauvegarde.h.
-#include "fichier.h"
+#include "part2/fichier.h"
 
 #include <cstdio>
 
-#include "blocs.h"
-#include "enregistrements.h"
-#include "lecteur.h"
-#include "parcours.h"
-#include "parties.h"
-#include "part2.h"
-#include "sauvegarde.h"
-#include "tampon.h"
-#include "tri_cles.h"
-#include "verrou.h"
+#include "socle/blocs.h"
+#include "socle/enregistrements.h"
+#include "socle/lecteur.h"
+#include "socle/parcours.h"
+#include "socle/parties.h"
+#include "part2/part2.h"
+#include "socle/sauvegarde.h"
+#include "socle/tampon.h"
+#include "socle/tri_cles.h"
+#include "socle/verrou.h"
 
 ListeCandidat Chargementlistecandidat(FILE* f, ListeCandidat l, int& n, ErreurChargement* erreur) {
     return FusionListeCandidat(l, chargerRegistre(f, n, erreur, nullptr));

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "messages.h"
-#include "part2.h"
-#include "tri.h"
-#include "verrou.h"
+#include "socle/messages.h"
+#include "part2/part2.h"
+#include "socle/tri.h"
+#include "socle/verrou.h"
 
 // Chargementlistecandidat into an empty register, giving also the nodes
 // in list order in `*ordre` when it is given. A big regular file is read

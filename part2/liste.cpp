@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "enregistrements.h"
-#include "noeuds.h"
-#include "parcours.h"
-#include "part2.h"
-#include "tampon.h"
-#include "tri.h"
+#include "socle/enregistrements.h"
+#include "socle/noeuds.h"
+#include "socle/parcours.h"
+#include "part2/part2.h"
+#include "socle/tampon.h"
+#include "socle/tri.h"
 
 namespace {
 

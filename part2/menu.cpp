@@ -1,13 +1,15 @@
 // menu.cpp - the dialogues of the application menu. What the clerk types
 // is looked up in the register and handed back as a change: nothing here
 // modifies the register, so that the caller decides what to apply it to.
-#include "menu.h"
+#include "part2/menu.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "saisie.h"
-#include "textes.h"
+#include "part2/saisie.h"
+#include "part2/textes.h"
+
+using namespace textes;
 
 namespace {
 

@@ -4,9 +4,9 @@
 // lists and saves.
 #pragma once
 
-#include "changement.h"
-#include "lecteur.h"
-#include "part2.h"
+#include "part2/changement.h"
+#include "socle/lecteur.h"
+#include "part2/part2.h"
 
 // What a dialogue looks at: the register, asked for just before the
 // dialogue shows it or looks up what the clerk named, so that a session

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "descripteurs.h"
-#include "part2.h"
+#include "socle/descripteurs.h"
+#include "part2/part2.h"
 
 namespace {
 

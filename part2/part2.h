@@ -11,44 +11,7 @@
 
 #include <cstdio>
 
-#include "champ.h"  // TAILLE_TEXTE, the size of a text field
-
-// One study choice.
-struct Choix {
-    char ville[TAILLE_TEXTE];        // city: one word in the file
-    char departement[TAILLE_TEXTE];  // department of study: a whole line, may hold spaces
-    int valeur1;                     // carried, printed and stored; no meaning here
-    int valeur2;                     // likewise
-};
-
-struct MaillonChoix;
-using ListeChoix = MaillonChoix*;  // first node of a choice list, nullptr when empty
-
-// One applicant. Plain value record: copying it copies the choice list
-// handle, not the choice nodes.
-struct Candidat {
-    int numero;                  // candidate number
-    char nom[TAILLE_TEXTE];      // surname: one word in the file
-    char prenom[TAILLE_TEXTE];   // first name: a whole line, may hold spaces
-    float moyMaths;              // averages, printed with two decimals
-    float moyFrancais;
-    float moyAnglais;
-    float moySpecialite;
-    int nbChoix;                 // number of choices as read or typed; the file needs it to match `choix`
-    ListeChoix choix;            // the candidate's choices, owned by the node that holds this record
-};
-
-struct MaillonChoix {
-    Choix ch;
-    MaillonChoix* suiv;
-};
-
-struct MaillonCandidat {
-    Candidat cand;
-    MaillonCandidat* suiv;
-};
-
-using ListeCandidat = MaillonCandidat*;  // first node of a register, nullptr when empty
+#include "socle/registre.h"  // the records, their lists, their sort and freeing, the loader's fault
 
 // ---------------------------------------------------------------- register
 // Insertions allocate exactly one node and copy the record into it. When the
@@ -71,19 +34,6 @@ MaillonCandidat* recherchenom(ListeCandidat l, const char* nom);
 // First node whose number equals `numero`, or nullptr.
 MaillonCandidat* recherchenum(ListeCandidat l, int numero);
 
-// Stable sort of a register by surname (bytes compared unsigned); returns the head.
-ListeCandidat TrierListeCandidat(ListeCandidat l);
-// Stable sort of a choice list by department; returns the head.
-ListeChoix TrierListeChoix(ListeChoix l);
-// Stable merge of two registers sorted by surname; equal surnames of `a`
-// come first. Consumes both.
-ListeCandidat FusionListeCandidat(ListeCandidat a, ListeCandidat b);
-
-// Frees every node of a choice list. The handle is invalid afterwards.
-void LibererListeChoix(ListeChoix l);
-// Frees every candidate node of a register and their choice nodes. The
-// handle is invalid afterwards.
-void LibererListeCandidat(ListeCandidat l);
 // Unlinks the choice node `m` from the list `l` and frees it; returns the
 // head. A node `m` not in `l` is left alone.
 ListeChoix SupprimerChoix(ListeChoix l, MaillonChoix* m);
@@ -99,17 +49,6 @@ void AffListChoix(ListeChoix l);    // every choice of a list
 void AffListeCandidat(ListeCandidat l);  // every candidate, each followed by its choices
 
 // ---------------------------------------------------------------- application file
-
-// Room for the description of a loader fault: the longest, with two
-// numbers of 11 bytes, takes 69 bytes and its zero byte.
-constexpr size_t TAILLE_MOTIF = 96;
-
-// What the loader could not read: the first fault met, if any.
-struct ErreurChargement {
-    bool presente = false;  // false: the file was read faithfully
-    long ligne = 0;         // line of the file (from 1) where the fault stands
-    char motif[TAILLE_MOTIF] = "";  // French description, such as "nom de plus de 19 octets"
-};
 
 // Reads the header into `n`, then the candidate blocks of `f`, and merges them
 // into `l` in surname order (choices in department order; equal keys keep

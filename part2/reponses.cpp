@@ -1,13 +1,14 @@
 // reponses.cpp - the clerk's answers, read a line at a time and checked.
-#include "reponses.h"
+#include "part2/reponses.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "abandon.h"
-#include "descripteurs.h"
-#include "textes.h"
-#include "textes_guichet.h"
+#include "socle/abandon.h"
+#include "socle/descripteurs.h"
+#include "part2/textes.h"
+
+using namespace textes;
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "lecteur.h"
-#include "part2.h"
+#include "socle/lecteur.h"
+#include "part2/part2.h"
 
 // Prints `invite` and reads one line, blanks around it dropped. False at
 // the end of input with nothing typed, and once SIGINT came.

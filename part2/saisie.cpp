@@ -8,13 +8,15 @@
 // through stdout's own FILE*, like the listing, so the prompts and the
 // listing keep their order; stdout is flushed before every read so that a
 // prompt is on the screen before the read blocks.
-#include "saisie.h"
+#include "part2/saisie.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "descripteurs.h"
-#include "textes.h"
+#include "socle/descripteurs.h"
+#include "part2/textes.h"
+
+using namespace textes;
 
 void afficher(const char* texte) { fputs(texte, stdout); }
 

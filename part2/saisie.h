@@ -6,8 +6,8 @@
 // so that a prompt is on the screen before the read blocks.
 #pragma once
 
-#include "lecteur.h"
-#include "part2.h"
+#include "socle/lecteur.h"
+#include "part2/part2.h"
 
 // Prints `texte` as it is on standard output.
 void afficher(const char* texte);

@@ -1,7 +1,12 @@
-// textes.h - every text that the keyboard forms, the menu and the session
-// print, so that the French wording of the clerk's program is read and
-// changed in one file. Formats take their arguments in the order shown.
+// textes.h - every text that the keyboard forms, the menu, the session and
+// the clerk's screens print, so that the French wording of the programs is
+// read and changed in one file. Formats take their arguments in the order
+// shown. On the clerk's screens every question ends in " : ", the answer
+// being typed on its line. The names live in their own namespace: a text
+// can never be mistaken for a name of the machinery that is spelt alike.
 #pragma once
+
+namespace textes {
 
 // ---------------------------------------------------------------- the session
 
@@ -98,3 +103,138 @@ inline constexpr char HOMONYME[] = "%d %s\n";
 inline constexpr char HOMONYME_INCONNU[] = "Aucun candidat %s ne porte le numéro %d, rien n'est modifié\n";
 // The number typed, then the surname and first name of the one who has it.
 inline constexpr char NUMERO_PRIS[] = "Le numéro %d est déjà celui de %s %s\n";
+
+// ================================================================ the clerk's screens
+
+// ---------------------------------------------------------------- main menu
+// The count of candidates, then "s" when it is more than one.
+inline constexpr char EN_TETE_REGISTRE[] = "Registre part2.don : %d candidat%s\n";
+inline constexpr char MENU_GUICHET[] =
+    "1 Rechercher un candidat\n"
+    "2 Nouveau candidat\n"
+    "3 Afficher le registre\n"
+    "4 Candidats d'une formation (ville, département)\n"
+    "0 Quitter\n";
+inline constexpr char VOTRE_CHOIX[] = "Votre choix : ";
+inline constexpr char CHOIX_MENU_INCONNU[] = "Choix inconnu : tapez 1, 2, 3, 4, ou 0 (ou q) pour quitter\n";
+inline constexpr char FIN_DE_SAISIE[] = "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n";
+inline constexpr char SAISIE_ABANDONNEE[] = "\nSaisie abandonnée.\n";
+
+// ---------------------------------------------------------------- search
+inline constexpr char QUESTION_RECHERCHE[] = "Numéro ou début du nom du candidat : ";
+inline constexpr char AUCUN_NUMERO[] = "Aucun candidat ne porte le numéro %s\n";
+inline constexpr char AUCUN_NOM[] = "Aucun candidat dont le nom commence par « %s »\n";
+// The count of candidates found.
+inline constexpr char TROUVES[] = "%d candidats trouvés :\n";
+// Number, surname, first name, count of choices.
+inline constexpr char LIGNE_TROUVE[] = "  %d  %s %s, %d choix\n";
+inline constexpr char QUESTION_LEQUEL[] = "Numéro du candidat voulu (Entrée pour revenir au menu) : ";
+inline constexpr char PAS_DANS_LA_LISTE[] = "Ce numéro n'est pas dans la liste : tapez l'un des numéros ci-dessus\n";
+inline constexpr char FICHE_CHANGEE[] =
+    "Un autre poste vient de modifier ce candidat : voici sa fiche à jour, refaites votre choix\n";
+inline constexpr char PLUS_AU_REGISTRE[] = "Le candidat %d n'est plus au registre (un autre poste l'a retiré)\n";
+
+// ---------------------------------------------------------------- the card
+// Number, surname, first name.
+inline constexpr char FICHE_TITRE[] = "Candidat %d : %s %s\n";
+// The four averages, with decimal commas.
+inline constexpr char FICHE_MOYENNES[] = "Moyennes : maths %s, français %s, anglais %s, spécialité %s\n";
+inline constexpr char FICHE_SANS_CHOIX[] = "Aucun choix\n";
+inline constexpr char FICHE_CHOIX[] = "Choix :\n";
+// Rank from 1, city, department, the two values.
+inline constexpr char FICHE_UN_CHOIX[] = "  %d. %s, %s (%d, %d)\n";
+inline constexpr char ACTIONS_FICHE[] =
+    "a ajouter un choix\n"
+    "m modifier un choix\n"
+    "s supprimer un choix\n"
+    "c corriger le candidat\n"
+    "r retirer le candidat\n"
+    "q retour au menu\n";
+inline constexpr char ACTION_INCONNUE[] = "Choix inconnu : tapez a, m, s, c, r ou q\n";
+inline constexpr char SANS_CHOIX_A_CHANGER[] = "Ce candidat n'a aucun choix : ajoutez-en un avec a\n";
+
+// ---------------------------------------------------------------- the forms
+inline constexpr char LIBELLE_NOM[] = "Nom";
+inline constexpr char LIBELLE_PRENOM[] = "Prénom";
+inline constexpr char LIBELLE_MATHS[] = "Moyenne de maths";
+inline constexpr char LIBELLE_FRANCAIS[] = "Moyenne de français";
+inline constexpr char LIBELLE_ANGLAIS[] = "Moyenne d'anglais";
+inline constexpr char LIBELLE_SPECIALITE[] = "Moyenne de spécialité";
+inline constexpr char LIBELLE_VILLE[] = "Ville";
+inline constexpr char LIBELLE_DEPARTEMENT[] = "Département d'études";
+inline constexpr char LIBELLE_VALEUR1[] = "Première valeur";
+inline constexpr char LIBELLE_VALEUR2[] = "Seconde valeur";
+// The label alone, or with the value that Enter keeps.
+inline constexpr char INVITE[] = "%s : ";
+inline constexpr char INVITE_ACTUEL[] = "%s [%s] : ";
+
+inline constexpr char REPONSE_OBLIGATOIRE[] = "Réponse obligatoire : ce champ ne peut pas rester vide\n";
+inline constexpr char TROP_LONG[] = "Trop long : 19 signes au plus, une lettre accentuée en compte 2 ; raccourcissez\n";
+// A surname or a city keeps its spaces as no-break spaces, of two signs each.
+inline constexpr char TROP_LONG_UN_MOT[] =
+    "Trop long : 19 signes au plus, une lettre accentuée ou une espace en compte 2 ; raccourcissez\n";
+inline constexpr char CARACTERE_REFUSE[] = "Caractère de contrôle refusé : tapez des lettres, chiffres ou signes\n";
+inline constexpr char MOYENNE_REFUSEE[] = "Une moyenne est un nombre de 0 à 20, par exemple 12,5\n";
+inline constexpr char ENTIER_REFUSE[] = "Un nombre entier est attendu, par exemple 3 ou -2\n";
+inline constexpr char OUI_NON_REFUSE[] = "Répondez o (oui) ou n (non)\n";
+
+// ---------------------------------------------------------------- new candidate
+// The number Enter takes.
+inline constexpr char QUESTION_NOUVEAU_NUMERO[] = "Numéro du candidat [%d] : ";
+inline constexpr char QUESTION_NOUVEAU_NUMERO_SANS[] = "Numéro du candidat : ";
+inline constexpr char NUMERO_REFUSE[] = "Un numéro de candidat s'écrit en chiffres seulement, par exemple 1043\n";
+// The number, then who has it.
+inline constexpr char NUMERO_DEJA_PRIS[] = "Le numéro %d est déjà celui de %s %s : tapez-en un autre\n";
+inline constexpr char HOMONYMES_AU_REGISTRE[] = "Ce nom est déjà au registre :\n";
+inline constexpr char CREER_QUAND_MEME[] = "Créer quand même un autre candidat ? (o/n) : ";
+inline constexpr char AJOUTER_CHOIX_MAINTENANT[] = "Ajouter un choix maintenant ? (o/n) : ";
+inline constexpr char RIEN_CREE[] = "Rien n'est créé\n";
+
+// ---------------------------------------------------------------- choices
+// The count of choices.
+inline constexpr char QUESTION_RANG_MODIFIER[] = "Numéro du choix à modifier (1 à %d, Entrée pour annuler) : ";
+inline constexpr char QUESTION_RANG_SUPPRIMER[] = "Numéro du choix à supprimer (1 à %d, Entrée pour annuler) : ";
+inline constexpr char RANG_REFUSE[] = "Tapez un numéro de choix de 1 à %d\n";
+// City, department.
+inline constexpr char CHOIX_EN_DOUBLE[] = "Refusé : ce candidat a déjà un choix %s, %s\n";
+// Rank, city, department.
+inline constexpr char CONFIRMER_SUPPRESSION[] = "Supprimer le choix %d (%s, %s) ? (o/n) : ";
+// Number, surname, first name, then for two choices or more their count.
+inline constexpr char CONFIRMER_RETRAIT[] = "Retirer %d %s %s et ses %d choix du registre ? (o/n) : ";
+inline constexpr char CONFIRMER_RETRAIT_UN_CHOIX[] = "Retirer %d %s %s et son choix du registre ? (o/n) : ";
+inline constexpr char CONFIRMER_RETRAIT_SANS_CHOIX[] = "Retirer %d %s %s, sans choix, du registre ? (o/n) : ";
+inline constexpr char RIEN_CHANGE[] = "Rien n'est modifié\n";
+
+// ---------------------------------------------------------------- saved
+inline constexpr char ENREGISTRE_CREATION[] = "Enregistré : candidat %d %s %s créé\n";
+inline constexpr char ENREGISTRE_AJOUT[] = "Enregistré : choix %s, %s ajouté\n";
+// A choice is named by its course, not its rank: another program may have
+// moved it in the list since the card showed it. The old city and
+// department, then the new choice.
+inline constexpr char ENREGISTRE_MODIFICATION[] = "Enregistré : choix %s, %s devenu %s, %s (%d, %d)\n";
+// City, department.
+inline constexpr char ENREGISTRE_SUPPRESSION[] = "Enregistré : choix %s, %s supprimé\n";
+inline constexpr char ENREGISTRE_CORRECTION[] = "Enregistré : candidat %d corrigé, %s %s\n";
+inline constexpr char ENREGISTRE_RETRAIT[] = "Enregistré : candidat %d %s %s retiré du registre\n";
+
+// ---------------------------------------------------------------- listings
+inline constexpr char REGISTRE_SANS_CANDIDAT[] = "Le registre ne contient aucun candidat\n";
+// Within 80 columns, the width of a terminal that nobody widened.
+inline constexpr char EN_TETE_TABLEAU[] =
+    " Numéro Nom                 Prénom              Math. Fran. Angl. Spéc. Choix\n";
+// A candidate's line: its number, then (after the names, in columns) the
+// four averages and the count of choices; each choice under it.
+inline constexpr char TABLEAU_NUMERO[] = "%7d ";
+inline constexpr char TABLEAU_MOYENNES[] = "%6s%6s%6s%6s%6d\n";
+inline constexpr char TABLEAU_CHOIX[] = "        - %s, %s (%d, %d)\n";
+inline constexpr char QUESTION_FORMATION_VILLE[] = "Ville (Entrée pour toutes) : ";
+inline constexpr char QUESTION_FORMATION_DEPARTEMENT[] = "Département (Entrée pour tous) : ";
+inline constexpr char TOUTES[] = "toutes";
+inline constexpr char TOUS[] = "tous";
+// City, department.
+inline constexpr char FORMATION_TITRE[] = "Candidats de la formation %s, %s, par moyenne :\n";
+// Mean, number, surname, first name.
+inline constexpr char FORMATION_LIGNE[] = "  %s  %d  %s %s\n";
+inline constexpr char FORMATION_VIDE[] = "Aucun candidat n'a choisi cette formation\n";
+
+}  // namespace textes

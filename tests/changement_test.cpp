@@ -11,7 +11,7 @@
 
 #include "outils.h"
 #include "part2/changement.h"
-#include "part2/lecteur.h"
+#include "socle/lecteur.h"
 #include "part2/menu.h"
 #include "part2/part2.h"
 #include "registres.h"

@@ -8,7 +8,7 @@
 
 #include "outils.h"
 #include "registres.h"
-#include "part2/parallele.h"
+#include "socle/parallele.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "outils.h"
 #include "part2/fichier.h"
-#include "part2/parallele.h"
-#include "part2/parties.h"
+#include "socle/parallele.h"
+#include "socle/parties.h"
 #include "registres.h"
 #include "part2/part2.h"
 

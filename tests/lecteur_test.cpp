@@ -12,7 +12,7 @@
 #include <string>
 
 #include "outils.h"
-#include "part2/lecteur.h"
+#include "socle/lecteur.h"
 #include "part2/part2.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "part2/noeuds.h"
+#include "socle/noeuds.h"
 #include "part2/part2.h"
 
 namespace {

@@ -22,7 +22,7 @@
 
 #include "outils.h"
 #include "registres.h"
-#include "part2/pageur.h"
+#include "guichet/pageur.h"
 
 extern char** environ;
 

@@ -8,10 +8,10 @@
 #include "outils.h"
 #include "registres.h"
 #include "part2/fichier.h"
-#include "part2/parcours.h"
+#include "socle/parcours.h"
 #include "part2/part2.h"
-#include "part2/tri.h"
-#include "part2/verrou.h"
+#include "socle/tri.h"
+#include "socle/verrou.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "part2/pliage.h"
+#include "guichet/pliage.h"
 
 namespace {
 

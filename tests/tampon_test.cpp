@@ -11,7 +11,7 @@
 #include <string>
 
 #include "outils.h"
-#include "part2/tampon.h"
+#include "socle/tampon.h"
 
 namespace {
 

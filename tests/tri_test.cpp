@@ -14,7 +14,7 @@
 #include "registres.h"
 #include "part2/fichier.h"
 #include "part2/part2.h"
-#include "part2/tri.h"
+#include "socle/tri.h"
 
 namespace {
 

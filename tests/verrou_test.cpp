@@ -13,7 +13,7 @@
 #include "outils.h"
 #include "part2/part2.h"
 #include "part2/fichier.h"
-#include "part2/verrou.h"
+#include "socle/verrou.h"
 
 namespace {
 

@@ -1,0 +1,26 @@
+// tableau.h - what the clerk's screens show of the register: the table of
+// the whole register, a candidate's card, the candidates of a course.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "part2/part2.h"
+
+// A candidate as a screen saw it: its record without the choice handle,
+// and a copy of its choices in list order, so that a question asked since
+// (which may read the register again) leaves it whole.
+struct FicheVue {
+    Candidat fiche{};
+    std::vector<Choix> choix;
+};
+FicheVue voir(const MaillonCandidat* m);
+
+// The card: number, names, averages, choices numbered from 1.
+void afficherFiche(const FicheVue& v);
+// One candidate a line, its choices on indented lines under it, on `f`:
+// standard output, or the pager's stream (pageur.h).
+void afficherTableau(FILE* f, ListeCandidat l);
+// The candidates with a choice in `ville` and `departement` (empty: any),
+// by the mean of their four averages, highest first, ties by surname.
+void afficherFormation(ListeCandidat l, const char* ville, const char* departement);

@@ -1,0 +1,81 @@
+// attributs.cpp - the old file's owner, group, extended attributes and mode
+// given to its new version.
+#include "socle/attributs.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+// chown to both fails whole when the owner cannot be given, so the group
+// is tried on its own after it.
+Garde garderProprietaire(int fd, const struct stat& st) {
+    if (st.st_uid == geteuid() && st.st_gid == getegid()) return Garde::gardee;
+    if (fchown(fd, st.st_uid, st.st_gid) == 0) return Garde::gardee;
+    if (st.st_gid == getegid() || fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0) return Garde::gardee;
+    // The saver's own file then: only a loss when others shared it through the group.
+    const bool groupeServait = (st.st_mode & (S_IRGRP | S_IWGRP)) != 0 && st.st_uid != geteuid();
+    return groupeServait ? Garde::groupePerdu : Garde::gardee;
+}
+
+namespace {
+
+// Namespaces whose attributes only the system may set: a saver that may
+// not carries on without them, as it would without the privilege.
+bool reserveAuSysteme(const char* nom) {
+    return strncmp(nom, "trusted.", 8) == 0 || strncmp(nom, "security.", 9) == 0;
+}
+
+// The bytes of attribute `nom` of `chemin` into `valeur` (malloc'd, grown
+// as needed); -1 on failure.
+ssize_t lireAttribut(const char* chemin, const char* nom, char*& valeur, size_t& capacite) {
+    for (;;) {
+        // Asked with no room, getxattr gives the size instead of the bytes.
+        if (capacite > 0) {
+            const ssize_t n = getxattr(chemin, nom, valeur, capacite);
+            if (n >= 0 || errno != ERANGE) return n;
+        }
+        const ssize_t voulu = getxattr(chemin, nom, nullptr, 0);
+        if (voulu < 0) return -1;
+        char* plus = static_cast<char*>(realloc(valeur, static_cast<size_t>(voulu) + 1));
+        if (plus == nullptr) return -1;
+        valeur = plus;
+        capacite = static_cast<size_t>(voulu) + 1;
+    }
+}
+
+// Every extended attribute of `chemin` onto `fd`; false when one could not
+// be read or set (a file system without them has none to copy).
+bool copierAttributsEtendus(int fd, const char* chemin) {
+    const ssize_t taille = listxattr(chemin, nullptr, 0);
+    if (taille <= 0) return taille == 0 || errno == ENOTSUP;
+    char* noms = static_cast<char*>(malloc(static_cast<size_t>(taille)));
+    if (noms == nullptr) return false;
+    const ssize_t lus = listxattr(chemin, noms, static_cast<size_t>(taille));
+    bool ok = lus >= 0;
+    char* valeur = nullptr;
+    size_t capacite = 0;
+    for (ssize_t i = 0; ok && i < lus; i += static_cast<ssize_t>(strlen(noms + i)) + 1) {
+        const char* nom = noms + i;
+        const ssize_t n = lireAttribut(chemin, nom, valeur, capacite);
+        if (n < 0) {
+            ok = errno == ENODATA;  // removed meanwhile
+            continue;
+        }
+        if (fsetxattr(fd, nom, valeur, static_cast<size_t>(n), 0) != 0)
+            ok = reserveAuSysteme(nom) && (errno == EPERM || errno == EACCES || errno == ENOTSUP);
+    }
+    free(valeur);
+    free(noms);
+    return ok;
+}
+
+}  // namespace
+
+bool garderAttributsEtMode(int fd, const char* ancien, const struct stat& st) {
+    // The ACL goes with the attributes; the mode after it, as the old one
+    // holds the ACL's mask in its group bits.
+    return copierAttributsEtendus(fd, ancien) && fchmod(fd, st.st_mode & 07777) == 0;
+}

@@ -1,0 +1,74 @@
+// messages.cpp - the table of situations, their lines and their statuses.
+#include "socle/messages.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+struct Message {
+    Situation situation;
+    const char* format;  // printf format; its one %s, when it has one, is the file's name
+    int statut;
+};
+
+// In the order of Situation, which statutDe and signaler index.
+constexpr Message MESSAGES[] = {
+    {Situation::aucune, "", 0},
+    {Situation::illisible, "pb ouv file", 0},
+    {Situation::occupe, "%s est utilisé par un autre programme, réessayez plus tard\n", STATUT_ECHEC},
+    {Situation::refusee, "pb ouv fichier %s\n", STATUT_ECHEC},
+    {Situation::echecEcriture, "pb ecriture fichier %s\n", STATUT_ECHEC},
+    {Situation::modifie, "%s a été modifié par un autre programme, fichier non réécrit\n", STATUT_ECHEC},
+    {Situation::modifieSaisie,
+     "%s a été modifié par un autre programme : la modification saisie n'est pas enregistrée\n", STATUT_ECHEC},
+    {Situation::plusDeMemoire, "pb malloc", STATUT_ECHEC},
+    {Situation::temporaireRepertoire, "%s.tmp est un répertoire : enregistrement impossible\n", STATUT_ECHEC},
+    {Situation::temporaireAutrui, "%s.tmp appartient à un autre utilisateur : enregistrement impossible\n",
+     STATUT_ECHEC},
+    {Situation::groupePerdu,
+     "%s perdrait son groupe, qui ne pourrait plus le lire ni l'écrire : enregistrement impossible\n",
+     STATUT_ECHEC},
+};
+
+const Message& messageDe(Situation s) {
+    const Message& m = MESSAGES[static_cast<int>(s)];
+    if (m.situation != s) abort();  // the table is out of the enum's order
+    return m;
+}
+
+// What the file is, for the line that refuses it.
+const char* nature(mode_t mode) {
+    if (S_ISDIR(mode)) return "c'est un répertoire";
+    if (S_ISFIFO(mode)) return "c'est un tube nommé";
+    if (S_ISSOCK(mode)) return "c'est une socket";
+    if (S_ISCHR(mode)) return "c'est un périphérique en mode caractère";
+    if (S_ISBLK(mode)) return "c'est un périphérique en mode bloc";
+    return "c'est un objet d'un type inconnu";
+}
+
+}  // namespace
+
+int statutDe(Situation s) { return messageDe(s).statut; }
+
+void signaler(Situation s) { printf(messageDe(s).format, NOM_FICHIER); }
+
+void terminer(Situation s) {
+    signaler(s);
+    exit(statutDe(s));
+}
+
+void signalerNature(mode_t mode) { printf("%s n'est pas un fichier ordinaire : %s\n", NOM_FICHIER, nature(mode)); }
+
+void signalerFaute(long ligne, const char* motif) {
+    printf("%s, ligne %ld : %s, fichier non réécrit\n", NOM_FICHIER, ligne, motif);
+}
+
+void signalerSortieImpossible(const char* programme, const char* quoi, int raison) {
+    fprintf(stderr, "%s : écriture %s impossible", programme, quoi);
+    if (raison != 0) fprintf(stderr, " : %s", strerror(raison));
+    fputc('\n', stderr);
+    fflush(stderr);
+}

@@ -1,0 +1,52 @@
+// sauvegarde.h - the atomic save of "part2.don": the new version goes to a
+// temporary file beside the old one, is put on disk, and only then renamed
+// over it, so that at every instant the file is either the old version or
+// the complete new one. Only the holder of the register's lock (verrou.h)
+// saves, so the temporary file is its own: one left there was left by a
+// holder that was killed. Knows bytes, not records.
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+
+#include "socle/messages.h"
+#include "socle/signaux.h"
+#include "socle/tampon.h"
+#include "socle/verrou.h"
+#include "socle/vidage.h"
+
+// A save under way.
+struct Sauvegarde {
+    Registre* registre = nullptr;  // the register held: its lock, its file and what it was
+    std::string temporaire;        // made before anything is written
+    struct stat ancien {};
+    bool existe = false;
+    int fd = -1;          // the temporary file, once opened
+    Vidage vidage;        // puts it on disk while it is written, from the open on
+    Signaux signaux;      // held from the first byte to the rename
+};
+
+// Why a save of the register `r` describes (resolved by prendreRegistre
+// or ouvrirRegistre) would be refused, in French, as a session says it
+// before anything is typed; nullptr when nothing stands in the way that
+// can be seen before trying. Touches nothing.
+const char* obstacleASauvegarder(const Registre& r);
+// Opens the temporary file of the register `r` holds; nothing is created
+// unless it is opened. Prints nothing and never ends the process (the check
+// pass opens before its listing and reports after it): aucune once it is
+// open; refusee when part2.don or its directory cannot be written, or `r`
+// holds no lock; temporaireRepertoire or temporaireAutrui when a
+// part2.don.tmp there cannot be replaced; groupePerdu when the new file
+// could not keep the old one's group; plusDeMemoire when the paths cannot
+// be made. From the open to the end of terminerSauvegarde, the signals
+// that would end the save half done wait (signaux.h).
+Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r);
+// Writes out what `t` holds (a buffer on s.fd), stops the flushes of
+// s.vidage (one that failed is a failed save), gives the new file the old
+// one's owner and mode, puts it on disk and renames it over the old one, if
+// part2.don is still the file the register describes (registreInchange,
+// just before the rename). After the rename the register describes the new
+// file. Prints nothing: aucune once the new file is in place; modifie when
+// another program changed part2.don, echecEcriture on any other failure,
+// both with the temporary file removed and the old file as it was.
+Situation terminerSauvegarde(Sauvegarde& s, Tampon& t);
