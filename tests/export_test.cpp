@@ -242,9 +242,11 @@ TEST(Export, RegistreQuiNEstPasUnFichier) {
     EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
 }
 
-const std::string USAGE_TPART2 = "Usage : tpart2 [--help | --version]\n";
+// The usage line, in the wording that --help begins with.
+const std::string USAGE_TPART2 = "Utilisation : tpart2 [--help | -h | --version]\n";
 const std::string USAGE_CANDIDATURES =
-    "Usage : candidatures [--help | --version | --menu-simple | --export FICHIER [--force]]\n";
+    "Utilisation : candidatures [--help | -h | --version | --menu-simple |\n"
+    "                            --export FICHIER [--force]]\n";
 
 // A mistyped option, or options that cannot go together: the line that
 // says which, the usage line, status 2, and nothing read, made or rewritten.
