@@ -62,7 +62,7 @@ PHASES=$RACINE/build/release/bench/phases
 DOSSIER=$RACINE/build/release/mesures
 mkdir -p "$DOSSIER"
 cd "$DOSSIER"
-trap 'rm -f part2.don part2.don.tmp part2.don.verrou copy.don copie.don reponses.txt entree.fifo ./*.txt' EXIT
+trap 'rm -f part2.don part2.don.tmp part2.don.verrou copy.don copie.don export.csv reponses.txt entree.fifo ./*.txt' EXIT
 
 NOMBRES=(10000 100000 1000000)
 [[ $CINQ_MILLIONS == yes ]] && NOMBRES+=(5000000)
@@ -119,6 +119,7 @@ menu_seul() {
         chrono sous "$CANDIDATURES" < /dev/null > /dev/null
     fi
 }
+exporter() { sous "$CANDIDATURES" --export export.csv > /dev/null; }
 un_changement() { sous "$CANDIDATURES" < reponses.txt > /dev/null; }
 plancher_durable() { sous bash -c 'cat part2.don | tee copy.don > /dev/null && sync copy.don && mv copy.don part2.don'; }
 
@@ -235,6 +236,28 @@ done
 echo "menu: start to the first read of standard input; change: whole - menu; load: the check pass's (bench/phases);"
 echo "reread: the same change after part2.don was touched at the first menu, from the touch to the end"
 PROCS=
+
+# The export of the random million against the check pass, both on all the
+# processors, alternated: the export reads the register as the check pass
+# does and writes a CSV beside it, which is removed before each run.
+reference=$(registre random 1000000)
+: > e.txt
+: > t.txt
+for ((i = 0; i < RUNS; i++)); do
+    frais "$reference"
+    rm -f export.csv
+    sync
+    chrono exporter >> e.txt
+    frais "$reference"
+    chrono lancer_tpart2 >> t.txt
+done
+rm -f export.csv
+read -r e eb < <(mediane < e.txt)
+read -r t _ < <(mediane < t.txt)
+echo
+awk -v e="$e" -v eb="$eb" -v t="$t" -v n="$RUNS" 'BEGIN {
+    printf "export of the random 1,000,000 file: %.3f s (spread %.3f), check pass %.3f s: %.2fx, medians of %d alternating runs\n",
+        e, eb, t, e / t, n }'
 
 # Where the time of a check pass goes, in a fresh process each time
 # (bench/phases): the load (reading and scanning, the sort), the walk that
