@@ -43,7 +43,7 @@ ListeCandidat chargerRegistre(FILE* f, int& n, ErreurChargement* erreur, Ordre* 
             if (regarder(lecteur) >= 0) noter(faute, lecteur, Defaut::apresDernier, Lu::ok, nullptr);
         }
     } else if (lu != Lu::fin) {  // an empty or all-white file is the empty register
-        verifier(lu, faute, lecteur, EN_TETE);
+        verifier(lu, faute, lecteur, RUBRIQUE_EN_TETE);
     }
     if (faute.defaut == Defaut::aucun && lecteur.erreurES)
         noter(faute, lecteur, Defaut::lecture, Lu::erreurES, nullptr);

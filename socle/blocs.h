@@ -27,7 +27,7 @@ inline constexpr Rubrique NB_CHOIX{"nombre de choix", false};
 inline constexpr Rubrique VILLE{"ville", true};
 inline constexpr Rubrique DEPARTEMENT{"département", false};
 inline constexpr Rubrique VALEUR{"valeur", true};
-inline constexpr Rubrique EN_TETE{"nombre de candidats", false};
+inline constexpr Rubrique RUBRIQUE_EN_TETE{"nombre de candidats", false};
 
 enum class Defaut {
     aucun,

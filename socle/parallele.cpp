@@ -87,26 +87,26 @@ void attendreAide(Aide& a) {
 
 namespace {
 
-struct Travail {
+struct TravailDesFils {
     std::atomic<size_t> prochaine{0};
     size_t taches;
     void (*tache)(void*, size_t);
     void* contexte;
 };
 
-void travailler(Travail& t) {
+void travailler(TravailDesFils& t) {
     for (size_t i; (i = t.prochaine.fetch_add(1, std::memory_order_relaxed)) < t.taches;) t.tache(t.contexte, i);
 }
 
-void* aider(void* travail) {
-    travailler(*static_cast<Travail*>(travail));
+void* aiderLesFils(void* travail) {
+    travailler(*static_cast<TravailDesFils*>(travail));
     return nullptr;
 }
 
 }  // namespace
 
 void enParallele(size_t taches, void (*tache)(void*, size_t), void* contexte) {
-    Travail t;
+    TravailDesFils t;
     t.taches = taches;
     t.tache = tache;
     t.contexte = contexte;
@@ -114,7 +114,7 @@ void enParallele(size_t taches, void (*tache)(void*, size_t), void* contexte) {
     size_t lancees = 0;
     const size_t voulues = static_cast<size_t>(processeursDisponibles()) - 1;
     // No thread, or no memory for its stack: fewer hands, same work.
-    while (lancees < voulues && lancees + 1 < taches && lancerAide(aides[lancees], aider, &t)) ++lancees;
+    while (lancees < voulues && lancees + 1 < taches && lancerAide(aides[lancees], aiderLesFils, &t)) ++lancees;
     travailler(t);
     for (size_t i = 0; i < lancees; ++i) attendreAide(aides[i]);
 }

@@ -73,7 +73,7 @@ struct Ecriture {
 };
 
 // Node `m` into the outputs of the walk: the listing, the file, or both.
-void ecrireNoeud(const Ecriture& e, Tranche& t, const MaillonCandidat* m) {
+void ecrireNoeudDansLaTranche(const Ecriture& e, Tranche& t, const MaillonCandidat* m) {
     if (e.listing && e.fichier) ecrireNoeudDeuxFois(t.console, t.fichier, m);
     else if (e.listing) ecrireNoeudListing(t.console, m);
     else ecrireNoeudFichier(t.fichier, m);
@@ -101,7 +101,7 @@ void formaterTranche(const Ecriture& e, size_t s, Tranche& t) {
     for (; i < fin; ++i) {
         prechargerOrdre(o, i);
         if (!tientDans(t, o.noeuds[i])) break;
-        ecrireNoeud(e, t, o.noeuds[i]);
+        ecrireNoeudDansLaTranche(e, t, o.noeuds[i]);
     }
     t.reprise = i;
 }
@@ -112,7 +112,7 @@ void ecrireTranche(Ecriture& e, size_t s, Tranche& t) {
     t.console.erreur = e.erreurConsole;
     t.fichier.erreur = e.erreurFichier;
     const size_t fin = std::min((s + 1) * TRANCHE, e.ordre.nombre);
-    for (size_t i = t.reprise; i < fin; ++i) ecrireNoeud(e, t, e.ordre.noeuds[i]);
+    for (size_t i = t.reprise; i < fin; ++i) ecrireNoeudDansLaTranche(e, t, e.ordre.noeuds[i]);
     e.erreurConsole = !viderTampon(t.console);
     e.erreurFichier = !viderTampon(t.fichier);
 }

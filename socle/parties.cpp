@@ -56,7 +56,7 @@ constexpr off_t OCTETS_ENTRE_REGARDS = off_t{1} << 16;
 
 bool abandonnee(const Partie& p) { return p.abandon->load(std::memory_order_relaxed); }
 
-void ajouter(Partie& p, const Candidat& c) {
+void ajouterALaPartie(Partie& p, const Candidat& c) {
     *p.queue = creerNoeud(c);
     p.queue = &(*p.queue)->suiv;
     ++p.blocs;
@@ -92,7 +92,7 @@ bool trouverPremierBloc(Lecteur& l, Partie& p) {
         bool fin = false;
         if (lireBlocCandidat(l, c, f, fin)) {
             p.premier = ici;
-            ajouter(p, c);
+            ajouterALaPartie(p, c);
             c.choix = nullptr;  // the node holds them now
             return true;
         }
@@ -128,7 +128,7 @@ void lireBlocsDeLaPartie(Lecteur& l, Partie& p) {
         Faute f;
         bool fin = false;
         if (!lireBlocCandidat(l, c, f, fin)) break;
-        ajouter(p, c);
+        ajouterALaPartie(p, c);
         c.choix = nullptr;
     }
 }
