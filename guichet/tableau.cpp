@@ -2,6 +2,7 @@
 #include "guichet/tableau.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -41,22 +42,46 @@ void ligneCandidat(FILE* f, const Candidat& c) {
            virgule(c.moyAnglais).c_str(), virgule(c.moySpecialite).c_str(), c.nbChoix);
 }
 
-// Hundredths, as the file keeps an average.
-long centiemes(float moyenne) { return lround(static_cast<double>(moyenne) * 100); }
+// Hundredths beyond any average's, short of what a long holds four times
+// over: a file written by another program may hold 1e30, -5, inf or nan,
+// which rank by this bound and are shown as they are stored.
+constexpr double BORNE_CENTIEMES = 1e15;
+
+// Hundredths, as the file keeps an average; out of the bound, the bound.
+double centiemes(float moyenne) {
+    const double c = std::round(static_cast<double>(moyenne) * 100);
+    return std::clamp(c, -BORNE_CENTIEMES, BORNE_CENTIEMES);
+}
 
 // The mean of the four averages in hundredths, rounded as it is shown:
 // candidates shown with the same mean are ordered by surname, whatever
-// a float sum would have made of the digits behind.
-long moyenneDe(const Candidat& c) {
-    const long somme = centiemes(c.moyMaths) + centiemes(c.moyFrancais) + centiemes(c.moyAnglais) +
-                       centiemes(c.moySpecialite);
-    return static_cast<long>(std::floor((static_cast<double>(somme) + 2) / 4));  // a file may hold negative ones
+// a float sum would have made of the digits behind. Its key for the
+// order: a NaN average puts the candidate after every other.
+struct Moyenne {
+    long cle;
+    bool telleQuelle;  // every average a plain number of hundredths: the mean is shown from `cle`
+    double brute;      // otherwise the mean of the averages as stored, shown as the card shows one
+};
+
+Moyenne moyenneDe(const Candidat& c) {
+    const float notes[] = {c.moyMaths, c.moyFrancais, c.moyAnglais, c.moySpecialite};
+    double somme = 0, brute = 0;
+    bool nombre = true, telleQuelle = true;
+    for (float n : notes) {
+        nombre = nombre && !std::isnan(n);
+        telleQuelle = telleQuelle && std::isfinite(n) && std::fabs(static_cast<double>(n)) * 100 < BORNE_CENTIEMES;
+        somme += centiemes(n);
+        brute += static_cast<double>(n) / 4;
+    }
+    if (!nombre) return {LONG_MIN, false, brute};
+    return {static_cast<long>(std::floor((somme + 2) / 4)), telleQuelle, brute};  // a file may hold negative ones
 }
 
-std::string enVirgule(long centiemes) {
+std::string enVirgule(const Moyenne& m) {
+    if (!m.telleQuelle) return virgule(static_cast<float>(m.brute));
     char texte[32];
-    const long absolu = centiemes < 0 ? -centiemes : centiemes;
-    snprintf(texte, sizeof texte, "%s%ld,%02ld", centiemes < 0 ? "-" : "", absolu / 100, absolu % 100);
+    const long absolu = m.cle < 0 ? -m.cle : m.cle;
+    snprintf(texte, sizeof texte, "%s%ld,%02ld", m.cle < 0 ? "-" : "", absolu / 100, absolu % 100);
     return texte;
 }
 
@@ -64,13 +89,13 @@ std::string enVirgule(long centiemes) {
 // highest first; then surname as the searches compare it (case and
 // accents aside, Émile among the e), then its bytes, then the number.
 struct Retenu {
-    long moyenne;
+    Moyenne moyenne;
     std::string nomPlie;
     const Candidat* candidat;
 };
 
 bool avant(const Retenu& a, const Retenu& b) {
-    if (a.moyenne != b.moyenne) return a.moyenne > b.moyenne;
+    if (a.moyenne.cle != b.moyenne.cle) return a.moyenne.cle > b.moyenne.cle;
     if (a.nomPlie != b.nomPlie) return a.nomPlie < b.nomPlie;
     if (const int ordre = strcmp(a.candidat->nom, b.candidat->nom)) return ordre < 0;
     return a.candidat->numero < b.candidat->numero;
