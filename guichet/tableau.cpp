@@ -55,30 +55,33 @@ double centiemes(float moyenne) {
 
 // The mean of the four averages in hundredths, rounded as it is shown:
 // candidates shown with the same mean are ordered by surname, whatever
-// a float sum would have made of the digits behind. Its key for the
-// order: a NaN average puts the candidate after every other.
+// a float sum would have made of the digits behind. An average out of the
+// bound ranks by the bound, then by the mean as stored; a mean that is no
+// number (a NaN average, or two infinities of opposite signs) after every
+// other.
 struct Moyenne {
     long cle;
+    double reste;      // 0, or for an average out of the bound, the mean as stored
     bool telleQuelle;  // every average a plain number of hundredths: the mean is shown from `cle`
-    double brute;      // otherwise the mean of the averages as stored, shown as the card shows one
 };
 
 Moyenne moyenneDe(const Candidat& c) {
     const float notes[] = {c.moyMaths, c.moyFrancais, c.moyAnglais, c.moySpecialite};
     double somme = 0, brute = 0;
-    bool nombre = true, telleQuelle = true;
+    bool telleQuelle = true;
     for (float n : notes) {
-        nombre = nombre && !std::isnan(n);
-        telleQuelle = telleQuelle && std::isfinite(n) && std::fabs(static_cast<double>(n)) * 100 < BORNE_CENTIEMES;
-        somme += centiemes(n);
+        telleQuelle = telleQuelle && std::fabs(static_cast<double>(n)) * 100 < BORNE_CENTIEMES;  // false for NaN
+        if (!std::isnan(n)) somme += centiemes(n);
         brute += static_cast<double>(n) / 4;
     }
-    if (!nombre) return {LONG_MIN, false, brute};
-    return {static_cast<long>(std::floor((somme + 2) / 4)), telleQuelle, brute};  // a file may hold negative ones
+    if (std::isnan(brute)) return {LONG_MIN, 0, false};
+    const long cle = static_cast<long>(std::floor((somme + 2) / 4));  // a file may hold negative ones
+    return {cle, telleQuelle ? 0 : brute, telleQuelle};
 }
 
 std::string enVirgule(const Moyenne& m) {
-    if (!m.telleQuelle) return virgule(static_cast<float>(m.brute));
+    // The mean of four floats lies among them: it is a float's value.
+    if (!m.telleQuelle) return virgule(m.cle == LONG_MIN ? NAN : static_cast<float>(m.reste));
     char texte[32];
     const long absolu = m.cle < 0 ? -m.cle : m.cle;
     snprintf(texte, sizeof texte, "%s%ld,%02ld", m.cle < 0 ? "-" : "", absolu / 100, absolu % 100);
@@ -96,6 +99,7 @@ struct Retenu {
 
 bool avant(const Retenu& a, const Retenu& b) {
     if (a.moyenne.cle != b.moyenne.cle) return a.moyenne.cle > b.moyenne.cle;
+    if (a.moyenne.reste != b.moyenne.reste) return a.moyenne.reste > b.moyenne.reste;
     if (a.nomPlie != b.nomPlie) return a.nomPlie < b.nomPlie;
     if (const int ordre = strcmp(a.candidat->nom, b.candidat->nom)) return ordre < 0;
     return a.candidat->numero < b.candidat->numero;
