@@ -168,4 +168,46 @@ TEST(Reponses, numeroLongJugeEntierDansLesDeuxMenus) {
         }
 }
 
+// Texts typed with more than 256 bytes on their line: judged whole. The
+// screens refuse a text the field cannot hold and make a word of the
+// blanks within a surname; the application menu cuts a text as it always
+// did, saying so.
+TEST(Reponses, texteLongJugeEntier) {
+    const std::string INSECABLE = "\xC2\xA0";
+    const struct {
+        const char* pourquoi;
+        bool ecrans;
+        std::string nom, prenom;  // typed, each with what follows its line when it is refused
+        std::string fiche;        // the block's surname and first name in part2.don
+        std::string dit;          // in the output
+    } cas[] = {
+        {"screens: 300 blanks within a surname are one no-break space", true, "Martin" + BLANCS_300 + "Garnier",
+         "Anne", "Martin" + INSECABLE + "Garnier\nAnne\n", "Enregistré : candidat 1500 Martin" + INSECABLE + "Garnier"},
+        {"screens: a first name with a word after 300 blanks is too long", true, "Martin",
+         "Anne" + BLANCS_300 + "x\nAnne", "Martin\nAnne\n",
+         "Trop long : 19 signes au plus, une lettre accentuée en compte 2 ; raccourcissez\n"},
+        {"application menu: the same first name cut at 19 bytes", false, "Martin", "Anne" + BLANCS_300 + "x",
+         "Martin\nAnne               \n", coupe("Anne" + std::string(15, ' '))},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", "1\n" + ZOLA);
+        Lancement l;
+        l.programme = CANDIDATURES;
+        l.ecrans = c.ecrans;
+        l.dossier = d.chemin;
+        const std::string moyennes = "10\n14\n9.75\n15\n";
+        l.entree = c.ecrans ? "2\n1500\n" + c.nom + "\n" + c.prenom + "\n" + moyennes + "n\nq\n0\n"
+                            : "1\n1\n" + c.nom + "\no\n1500\n" + c.prenom + "\n" + moyennes + "1\nParis\nDroit\n3\n";
+        l.delaiSecondes = 20;
+        const Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << r.sortie;
+        EXPECT_NE(r.sortie.find(c.dit), std::string::npos) << r.sortie;
+        EXPECT_NE(lireFichier(d / "part2.don").find("1500\n" + c.fiche + "10.00\t 14.00\t 9.75\t 15.00\n"),
+                  std::string::npos)
+            << lireFichier(d / "part2.don");
+    }
+}
+
 }  // namespace
