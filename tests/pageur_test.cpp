@@ -248,7 +248,7 @@ void afficherPuisQuitter(Console& c) {
 #define OUVRIR_CONSOLE(c, dossier, lignes, colonnes, environnement, ...)                        \
     do {                                                                                      \
         std::string raison;                                                                   \
-        if (!ouvrirConsole(c, dossier, lignes, colonnes, environnement, raison, ##__VA_ARGS__)) \
+        if (!ouvrirConsole(c, dossier, lignes, colonnes, environnement, raison __VA_OPT__(, ) __VA_ARGS__)) \
             GTEST_SKIP() << raison;                                                           \
     } while (false)
 
