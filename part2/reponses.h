@@ -1,8 +1,10 @@
-// reponses.h - the clerk's answers on the screens: one line each, checked,
-// and asked again with the reason on one line while it is wrong. Every
-// function returns false at the end of input (Ctrl-D), which ends the
-// session, and when SIGINT came (abandon.h), which abandons the form;
-// standard output is flushed before each read.
+// reponses.h - what a typed answer must be, for both menus, and the clerk's
+// questions on the screens: one line each, checked, and asked again with
+// the reason on one line while it is wrong. Every question returns false
+// at the end of input (Ctrl-D), which ends the session, and when SIGINT
+// came (abandon.h), which abandons the form; standard output is flushed
+// before each read. The application menu asks in its own way (saisie.h)
+// and judges with the rules below.
 #pragma once
 
 #include <string>

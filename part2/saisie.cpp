@@ -3,8 +3,9 @@
 // Standard input is read through a byte-mode reader, so the dialogue takes
 // from the stream exactly what it reads and nothing more: what the user
 // typed ahead stays for the next read, whoever makes it. Every answer is a
-// whole line: a number is the only thing on its line, and what follows a
-// text on its line is never fed to the next question. Everything is printed
+// whole line, read whole and judged by the rules of reponses.h that the
+// screens use too: a number is the only thing on its line, and what follows
+// a text on its line is never fed to the next question. Everything is printed
 // through stdout's own FILE*, like the listing, so the prompts and the
 // listing keep their order; stdout is flushed before every read so that a
 // prompt is on the screen before the read blocks.
