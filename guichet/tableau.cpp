@@ -2,6 +2,7 @@
 #include "guichet/tableau.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -41,22 +42,49 @@ void ligneCandidat(FILE* f, const Candidat& c) {
            virgule(c.moyAnglais).c_str(), virgule(c.moySpecialite).c_str(), c.nbChoix);
 }
 
-// Hundredths, as the file keeps an average.
-long centiemes(float moyenne) { return lround(static_cast<double>(moyenne) * 100); }
+// Hundredths beyond any average's, short of what a long holds four times
+// over: a file written by another program may hold 1e30, -5, inf or nan,
+// which rank by this bound and are shown as they are stored.
+constexpr double BORNE_CENTIEMES = 1e15;
+
+// Hundredths, as the file keeps an average; out of the bound, the bound.
+double centiemes(float moyenne) {
+    const double c = std::round(static_cast<double>(moyenne) * 100);
+    return std::clamp(c, -BORNE_CENTIEMES, BORNE_CENTIEMES);
+}
 
 // The mean of the four averages in hundredths, rounded as it is shown:
 // candidates shown with the same mean are ordered by surname, whatever
-// a float sum would have made of the digits behind.
-long moyenneDe(const Candidat& c) {
-    const long somme = centiemes(c.moyMaths) + centiemes(c.moyFrancais) + centiemes(c.moyAnglais) +
-                       centiemes(c.moySpecialite);
-    return static_cast<long>(std::floor((static_cast<double>(somme) + 2) / 4));  // a file may hold negative ones
+// a float sum would have made of the digits behind. An average out of the
+// bound ranks by the bound, then by the mean as stored; a mean that is no
+// number (a NaN average, or two infinities of opposite signs) after every
+// other.
+struct Moyenne {
+    long cle;
+    double reste;      // 0, or for an average out of the bound, the mean as stored
+    bool telleQuelle;  // every average a plain number of hundredths: the mean is shown from `cle`
+};
+
+Moyenne moyenneDe(const Candidat& c) {
+    const float notes[] = {c.moyMaths, c.moyFrancais, c.moyAnglais, c.moySpecialite};
+    double somme = 0, brute = 0;
+    bool telleQuelle = true;
+    for (float n : notes) {
+        telleQuelle = telleQuelle && std::fabs(static_cast<double>(n)) * 100 < BORNE_CENTIEMES;  // false for NaN
+        if (!std::isnan(n)) somme += centiemes(n);
+        brute += static_cast<double>(n) / 4;
+    }
+    if (std::isnan(brute)) return {LONG_MIN, 0, false};
+    const long cle = static_cast<long>(std::floor((somme + 2) / 4));  // a file may hold negative ones
+    return {cle, telleQuelle ? 0 : brute, telleQuelle};
 }
 
-std::string enVirgule(long centiemes) {
+std::string enVirgule(const Moyenne& m) {
+    // The mean of four floats lies among them: it is a float's value.
+    if (!m.telleQuelle) return virgule(m.cle == LONG_MIN ? NAN : static_cast<float>(m.reste));
     char texte[32];
-    const long absolu = centiemes < 0 ? -centiemes : centiemes;
-    snprintf(texte, sizeof texte, "%s%ld,%02ld", centiemes < 0 ? "-" : "", absolu / 100, absolu % 100);
+    const long absolu = m.cle < 0 ? -m.cle : m.cle;
+    snprintf(texte, sizeof texte, "%s%ld,%02ld", m.cle < 0 ? "-" : "", absolu / 100, absolu % 100);
     return texte;
 }
 
@@ -64,13 +92,14 @@ std::string enVirgule(long centiemes) {
 // highest first; then surname as the searches compare it (case and
 // accents aside, Émile among the e), then its bytes, then the number.
 struct Retenu {
-    long moyenne;
+    Moyenne moyenne;
     std::string nomPlie;
     const Candidat* candidat;
 };
 
 bool avant(const Retenu& a, const Retenu& b) {
-    if (a.moyenne != b.moyenne) return a.moyenne > b.moyenne;
+    if (a.moyenne.cle != b.moyenne.cle) return a.moyenne.cle > b.moyenne.cle;
+    if (a.moyenne.reste != b.moyenne.reste) return a.moyenne.reste > b.moyenne.reste;
     if (a.nomPlie != b.nomPlie) return a.nomPlie < b.nomPlie;
     if (const int ordre = strcmp(a.candidat->nom, b.candidat->nom)) return ordre < 0;
     return a.candidat->numero < b.candidat->numero;

@@ -1,6 +1,7 @@
 // reponses.cpp - the clerk's answers, read a line at a time and checked.
 #include "part2/reponses.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -12,32 +13,7 @@ using namespace textes;
 
 namespace {
 
-// Bytes of a line kept: beyond them an answer is wrong whatever it is
-// (a text holds 19, a number 10), so the rest is read and dropped.
-constexpr size_t LONGUEUR_GARDEE = 256;
-
 bool estEspace(char c) { return estBlanc(static_cast<unsigned char>(c)); }
-
-std::string sansBlancsAutour(const std::string& s) {
-    size_t debut = 0, fin = s.size();
-    while (debut < fin && estEspace(s[debut])) ++debut;
-    while (fin > debut && estEspace(s[fin - 1])) --fin;
-    return s.substr(debut, fin - debut);
-}
-
-// The text with each run of blanks in it made one no-break space.
-std::string enUnMot(const std::string& s) {
-    std::string mot;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (!estEspace(s[i])) {
-            mot += s[i];
-            continue;
-        }
-        while (i + 1 < s.size() && estEspace(s[i + 1])) ++i;
-        mot += "\xC2\xA0";
-    }
-    return mot;
-}
 
 bool aUnControle(const std::string& s) {
     for (unsigned char c : s)
@@ -49,6 +25,37 @@ bool chiffres(const std::string& s, size_t debut, size_t fin) {
     for (size_t i = debut; i < fin; ++i)
         if (s[i] < '0' || s[i] > '9') return false;
     return true;
+}
+
+// UTF-8: the length of the sequence that the byte `tete` begins, or 0 when
+// it begins none.
+size_t longueurSequence(unsigned char tete) {
+    if (tete >= 0xC2 && tete <= 0xDF) return 2;
+    if (tete >= 0xE0 && tete <= 0xEF) return 3;
+    if (tete >= 0xF0 && tete <= 0xF4) return 4;
+    return 0;
+}
+
+bool estSuite(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+constexpr size_t MAX_TEXTE = TAILLE_TEXTE - 1;
+
+// Where a text of more than 19 bytes is cut: 19, or less when byte 19 lies
+// inside a whole UTF-8 sequence, which then goes with the rest. Bytes that
+// are not UTF-8 are cut at 19.
+size_t coupure(const std::string& texte) {
+    const auto t = [&](size_t i) { return static_cast<unsigned char>(texte[i]); };
+    if (!estSuite(t(MAX_TEXTE))) return MAX_TEXTE;
+    // The sequence that holds byte 19 begins at most three bytes before it.
+    for (size_t debut = MAX_TEXTE; debut-- > MAX_TEXTE - 3;) {
+        if (estSuite(t(debut))) continue;
+        const size_t fin = debut + longueurSequence(t(debut));
+        if (fin <= MAX_TEXTE || fin > texte.size()) return MAX_TEXTE;
+        for (size_t i = debut + 1; i < fin; ++i)
+            if (!estSuite(t(i))) return MAX_TEXTE;
+        return debut;
+    }
+    return MAX_TEXTE;
 }
 
 std::string invite(const char* libelle, const char* actuel) {
@@ -85,35 +92,72 @@ const char* entreeRefusee(const Lecteur& l) {
     return nullptr;
 }
 
+bool lireLigneEntiere(Lecteur& l, std::string& ligne) {
+    ligne.clear();
+    int c = regarder(l);
+    if (c < 0) return false;
+    for (; c >= 0; c = regarder(l)) {
+        prendre(l);
+        if (c == '\n') break;
+        ligne += static_cast<char>(c);
+    }
+    return entreeRefusee(l) == nullptr;
+}
+
+std::string sansBlancsAutour(const std::string& s) {
+    size_t debut = 0, fin = s.size();
+    while (debut < fin && estEspace(s[debut])) ++debut;
+    while (fin > debut && estEspace(s[fin - 1])) --fin;
+    return s.substr(debut, fin - debut);
+}
+
+std::string enUnMot(const std::string& s) {
+    const std::string texte = sansBlancsAutour(s);
+    std::string mot;
+    for (size_t i = 0; i < texte.size(); ++i) {
+        if (!estEspace(texte[i])) {
+            mot += texte[i];
+            continue;
+        }
+        while (i + 1 < texte.size() && estEspace(texte[i + 1])) ++i;
+        mot += "\xC2\xA0";
+    }
+    return mot;
+}
+
 bool demanderLigne(Lecteur& l, const char* invite, std::string& reponse) {
     fputs(invite, stdout);
     viderSortie();
     reponse.clear();
     if (interruptionRecue()) return false;  // came while nothing was read: the form is abandoned all the same
-    int c = regarder(l);
-    if (c < 0) {
-        interrompue(l);
-        return false;
-    }
-    for (; c >= 0; c = regarder(l)) {
-        prendre(l);
-        if (c == '\n') break;
-        if (reponse.size() < LONGUEUR_GARDEE) reponse += static_cast<char>(c);
-    }
-    if (interrompue(l) || entreeRefusee(l) != nullptr) return false;
+    const bool lue = lireLigneEntiere(l, reponse);
+    if (interrompue(l) || !lue) return false;
     reponse = sansBlancsAutour(reponse);
     return true;
+}
+
+bool couperEnChamp(const std::string& texte, Champ sorte, char (&champ)[TAILLE_TEXTE]) {
+    size_t garde = texte.size() <= MAX_TEXTE ? texte.size() : coupure(texte);
+    // A word cut just after a no-break space would end in one.
+    if (sorte == Champ::unMot && garde < texte.size() && garde >= 2 && texte.compare(garde - 2, 2, "\xC2\xA0") == 0)
+        garde -= 2;
+    memcpy(champ, texte.data(), garde);
+    champ[garde] = '\0';
+    return garde < texte.size();
 }
 
 const char* versChamp(const std::string& tape, Champ sorte, char (&champ)[TAILLE_TEXTE]) {
     if (tape.empty()) return REPONSE_OBLIGATOIRE;
     if (aUnControle(tape)) return CARACTERE_REFUSE;
-    const std::string texte = sorte == Champ::unMot ? enUnMot(tape) : tape;
-    if (texte.size() >= TAILLE_TEXTE) return sorte == Champ::unMot ? TROP_LONG_UN_MOT : TROP_LONG;
-    memcpy(champ, texte.c_str(), texte.size() + 1);
+    char texte[TAILLE_TEXTE];
+    if (couperEnChamp(sorte == Champ::unMot ? enUnMot(tape) : tape, sorte, texte))
+        return sorte == Champ::unMot ? TROP_LONG_UN_MOT : TROP_LONG;
+    memcpy(champ, texte, TAILLE_TEXTE);
     return nullptr;
 }
 
+// Only digits and one separator get through, at most two before it: what
+// strtod reads is never an exponent, an infinity or a NaN, never below 0.
 bool lireMoyenneTapee(const std::string& tape, float& v) {
     const size_t sep = tape.find_first_of(".,");
     const size_t entiers = sep == std::string::npos ? tape.size() : sep;
@@ -128,12 +172,30 @@ bool lireMoyenneTapee(const std::string& tape, float& v) {
     return true;
 }
 
-bool lireNumeroTape(const std::string& tape, int& v) {
-    if (tape.empty() || tape.size() > 10 || !chiffres(tape, 0, tape.size())) return false;
-    const long long n = strtoll(tape.c_str(), nullptr, 10);
-    if (n > 2147483647LL) return false;
+bool lireEntierTape(const std::string& tape, int& v) {
+    const bool signe = !tape.empty() && (tape[0] == '-' || tape[0] == '+');
+    size_t debut = signe ? 1 : 0;
+    if (debut == tape.size() || !chiffres(tape, debut, tape.size())) return false;
+    while (debut + 1 < tape.size() && tape[debut] == '0') ++debut;  // leading zeros change no value
+    if (tape.size() - debut > 10) return false;
+    long long n = strtoll(tape.c_str() + debut, nullptr, 10);
+    if (tape[0] == '-') n = -n;
+    if (n < INT_MIN || n > INT_MAX) return false;
     v = static_cast<int>(n);
     return true;
+}
+
+bool lireNumeroTape(const std::string& tape, int& v) {
+    return !tape.empty() && tape[0] >= '0' && tape[0] <= '9' && lireEntierTape(tape, v);
+}
+
+OuiNon lireOuiNonTape(const std::string& tape) {
+    std::string mot = tape;
+    for (char& c : mot)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
+    if (mot == "o" || mot == "oui") return OuiNon::oui;
+    if (mot == "n" || mot == "non") return OuiNon::non;
+    return OuiNon::autre;
 }
 
 std::string virgule(float moyenne) {
@@ -179,11 +241,7 @@ bool demanderValeur(Lecteur& l, const char* libelle, int defaut, int& v) {
             v = defaut;
             return true;
         }
-        const bool negatif = tape[0] == '-';
-        if (lireNumeroTape(negatif ? tape.substr(1) : tape, v)) {
-            if (negatif) v = -v;
-            return true;
-        }
+        if (lireEntierTape(tape, v)) return true;
         fputs(ENTIER_REFUSE, stdout);
     }
 }
@@ -191,10 +249,9 @@ bool demanderValeur(Lecteur& l, const char* libelle, int defaut, int& v) {
 bool demanderOuiNon(Lecteur& l, const char* question, bool& oui) {
     for (std::string tape;;) {
         if (!demanderLigne(l, question, tape)) return false;
-        for (char& c : tape)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
-        if (tape == "o" || tape == "oui" || tape == "n" || tape == "non") {
-            oui = tape[0] == 'o';
+        const OuiNon r = lireOuiNonTape(tape);
+        if (r != OuiNon::autre) {
+            oui = r == OuiNon::oui;
             return true;
         }
         fputs(OUI_NON_REFUSE, stdout);

@@ -1,8 +1,10 @@
-// reponses.h - the clerk's answers on the screens: one line each, checked,
-// and asked again with the reason on one line while it is wrong. Every
-// function returns false at the end of input (Ctrl-D), which ends the
-// session, and when SIGINT came (abandon.h), which abandons the form;
-// standard output is flushed before each read.
+// reponses.h - what a typed answer must be, for both menus, and the clerk's
+// questions on the screens: one line each, checked, and asked again with
+// the reason on one line while it is wrong. Every question returns false
+// at the end of input (Ctrl-D), which ends the session, and when SIGINT
+// came (abandon.h), which abandons the form; standard output is flushed
+// before each read. The application menu asks in its own way (saisie.h)
+// and judges with the rules below.
 #pragma once
 
 #include <string>
@@ -34,12 +36,44 @@ bool demanderValeur(Lecteur& l, const char* libelle, int defaut, int& v);
 // Asks `question` until the answer is o, oui, n or non, in any case.
 bool demanderOuiNon(Lecteur& l, const char* question, bool& oui);
 
-// The text typed, as the file stores it in `sorte`, into `champ`; nullptr
-// when it can be, otherwise the line that says why not.
-const char* versChamp(const std::string& tape, Champ sorte, char (&champ)[TAILLE_TEXTE]);
-// An average typed: digits with an optional comma or full stop, 0 to 20.
-bool lireMoyenneTapee(const std::string& tape, float& v);
+// ---------------------------------------------------------------- the rules
+// One function a rule, for the screens and for the application menu's
+// forms (saisie.h) alike: each takes a whole answer and judges all of it.
+
+// A line read whole: its bytes up to the line feed, which is taken and not
+// kept, however many there are; the reader ends a line past LIGNE_MAX
+// bytes or at a zero byte (entreeRefusee). False at the end of input with
+// nothing read, and when the reader refused the input or failed; a last
+// line without its line feed counts.
+bool lireLigneEntiere(Lecteur& l, std::string& ligne);
+// The text without the blanks (estBlanc) at either end.
+std::string sansBlancsAutour(const std::string& s);
+// The text with each run of blanks in it made one no-break space, as the
+// file stores a surname or a city; blanks at either end are dropped.
+std::string enUnMot(const std::string& s);
+
+// A number on its own: an optional sign and digits, within an int.
+bool lireEntierTape(const std::string& tape, int& v);
 // A candidate number typed: digits only, within an int.
 bool lireNumeroTape(const std::string& tape, int& v);
+// An average typed: at most two digits, then an optional comma or full stop
+// and digits; a finite number from 0 to 20.
+bool lireMoyenneTapee(const std::string& tape, float& v);
+
+enum class OuiNon { oui, non, autre };
+// o, oui, n or non, in any case; anything else is neither.
+OuiNon lireOuiNonTape(const std::string& tape);
+
+// Into `champ`, the longest start of `texte` that the field holds (19
+// bytes) and that ends between two characters: a UTF-8 sequence is kept
+// whole or not at all; bytes that are not UTF-8 count one each. A word
+// (Champ::unMot) cut just after a no-break space drops it too. True when
+// some of the text was left out.
+bool couperEnChamp(const std::string& texte, Champ sorte, char (&champ)[TAILLE_TEXTE]);
+// The text typed, as the file stores it in `sorte`, into `champ`; nullptr
+// when it can be, otherwise the line that says why not (`champ` is then
+// left as it was).
+const char* versChamp(const std::string& tape, Champ sorte, char (&champ)[TAILLE_TEXTE]);
+
 // An average as the clerk reads it: two decimals and a decimal comma.
 std::string virgule(float moyenne);

@@ -12,15 +12,19 @@
 // Prints `texte` as it is on standard output.
 void afficher(const char* texte);
 
+// What an answer must be is reponses.h's, for this menu and the screens
+// alike; here is only how the menu asks: the same questions and prompts,
+// asked again silently, or not at all, as it always did.
+
 // Outcome of one keyboard read.
 enum class Reponse {
     ok,
     fin,        // end of input, or the stream failed: the dialogue ends
-    illisible,  // not a number alone on its line, or out of range; the line has been dropped
+    illisible,  // not a number alone on its line, or out of range; the line has been taken
 };
 
-// A whole-line "%d". Blank lines before the number are skipped, as the scan
-// does; the number must then be alone on its line.
+// A whole line that is a number (lireEntierTape). Blank lines before it are
+// skipped, as the scan does; the number must then be alone on its line.
 Reponse scannerEntier(Lecteur& l, int& v);
 
 // How a typed text is read.
@@ -34,15 +38,16 @@ enum class Texte {
     motLigne,   // a surname or a city typed into a form: as mot, but a blank line is the empty text
 };
 
-// Reads a text answer into `champ`. A text longer than the field keeps the
-// longest prefix of at most 19 bytes that ends on a character boundary and
-// says so on the next line; the rest of the line is dropped. False at the
-// end of input, and at a zero byte within the field, which is left unread
-// (stored, it would cut the text short).
+// Reads a text answer, its whole line, into `champ`. A text longer than the
+// field keeps the longest prefix of at most 19 bytes that ends on a
+// character boundary (couperEnChamp) and says so on the next line. False
+// at the end of input, and when the reader refuses the line (a zero byte,
+// which stored would cut the text short; a line past LIGNE_MAX bytes).
 bool saisirTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte);
 
 // Prints `question` and reads a number, asking again while the answer is
-// not one. False at the end of input.
+// not one. False at the end of input. An average (the forms below) is
+// asked again the same way while it is not one from 0 to 20.
 bool demanderEntier(Lecteur& l, const char* question, int& v);
 // Prints `question` and reads a whole line into `champ`, as saisirTexte.
 bool demanderTexte(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]);

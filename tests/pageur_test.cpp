@@ -93,6 +93,10 @@ struct Console {
     pid_t pid = -1;
     std::string ecran;  // all the terminal showed, its carriage returns taken out
     int statut = -1;
+    // With Branchement: the test's end of the pipe that is the program's
+    // standard input (written), or output (read), in the terminal's place.
+    int versEntree = -1;
+    int depuisSortie = -1;
 
     Console() = default;
     Console(const Console&) = delete;
@@ -103,7 +107,16 @@ struct Console {
             attendre(pid);
         }
         if (maitre >= 0) close(maitre);
+        for (int fd : {versEntree, depuisSortie})
+            if (fd >= 0) close(fd);
     }
+};
+
+// Which of the program's standard input and output are the terminal; the
+// other is a pipe to the test. Standard error is always the terminal.
+struct Branchement {
+    bool entreeTerminal = true;
+    bool sortieTerminal = true;
 };
 
 // Whether the entry NAME=value of the test's environment is left out of
@@ -119,7 +132,7 @@ bool nomReserve(const std::string& entree, const std::vector<std::string>& rempl
 
 // False, with the reason, when the machine gives no pseudo-terminal.
 bool ouvrirConsole(Console& c, const std::string& dossier, unsigned short lignes, unsigned short colonnes,
-                   const std::vector<std::string>& environnement, std::string& raison) {
+                   const std::vector<std::string>& environnement, std::string& raison, Branchement b = {}) {
     c.maitre = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (c.maitre < 0 || grantpt(c.maitre) != 0 || unlockpt(c.maitre) != 0) {
         raison = std::string("no pseudo-terminal: ") + strerror(errno);
@@ -138,6 +151,9 @@ bool ouvrirConsole(Console& c, const std::string& dossier, unsigned short lignes
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(CANDIDATURES), nullptr};
+    int entree[2] = {-1, -1}, sortie[2] = {-1, -1};
+    if ((!b.entreeTerminal && pipe2(entree, O_CLOEXEC) != 0) || (!b.sortieTerminal && pipe2(sortie, O_CLOEXEC) != 0))
+        throw std::runtime_error("pipe");
     c.pid = fork();
     if (c.pid < 0) throw std::runtime_error("fork");
     if (c.pid == 0) {
@@ -145,6 +161,8 @@ bool ouvrirConsole(Console& c, const std::string& dossier, unsigned short lignes
         const int fd = open(esclave.c_str(), O_RDWR);
         if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) _exit(121);
         for (int i = 0; i <= 2; ++i) dup2(fd, i);
+        if (entree[0] >= 0) dup2(entree[0], STDIN_FILENO);
+        if (sortie[1] >= 0) dup2(sortie[1], STDOUT_FILENO);
         // Only what the program opens itself may reach the pager.
         if (close_range(3, ~0U, 0) != 0)
             for (int i = 3; i < 1024; ++i) close(i);
@@ -155,6 +173,10 @@ bool ouvrirConsole(Console& c, const std::string& dossier, unsigned short lignes
         execve(CANDIDATURES, argv, envp.data());
         _exit(127);
     }
+    c.versEntree = entree[1];
+    c.depuisSortie = sortie[0];
+    for (int fd : {entree[0], sortie[1]})
+        if (fd >= 0) close(fd);
     return true;
 }
 
@@ -223,11 +245,11 @@ void afficherPuisQuitter(Console& c) {
     finirConsole(c);
 }
 
-#define OUVRIR_CONSOLE(c, dossier, lignes, colonnes, environnement)                 \
-    do {                                                                            \
-        std::string raison;                                                         \
-        if (!ouvrirConsole(c, dossier, lignes, colonnes, environnement, raison))    \
-            GTEST_SKIP() << raison;                                                 \
+#define OUVRIR_CONSOLE(c, dossier, lignes, colonnes, environnement, ...)                        \
+    do {                                                                                      \
+        std::string raison;                                                                   \
+        if (!ouvrirConsole(c, dossier, lignes, colonnes, environnement, raison __VA_OPT__(, ) __VA_ARGS__)) \
+            GTEST_SKIP() << raison;                                                           \
     } while (false)
 
 // A pager that records, in the working directory (the register's), its
@@ -322,6 +344,48 @@ TEST(Pageur, surTerminalSelonLaTailleDeLEcran) {
         } else {
             EXPECT_EQ(apresLaDemande(console), tableau);
         }
+    }
+}
+
+// Only standard output decides: a terminal that types the answers does not
+// call for a pager when the listing goes down a pipe, and one that shows
+// the listing does whatever the answers come from. The table is 31 lines
+// on a screen of 24 rows.
+TEST(Pageur, laSortieSeuleDecideDuPageur) {
+    const struct {
+        const char* pourquoi;
+        Branchement branchement;
+        bool pagine;
+    } cas[] = {
+        {"input a terminal, output a pipe: no pager", {.entreeTerminal = true, .sortieTerminal = false}, false},
+        {"output a terminal, input a pipe: the pager", {.entreeTerminal = false, .sortieTerminal = true}, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", registre(30, 0));
+        const std::string tableau = tableauHorsTerminal(d.chemin);
+        Console console;
+        OUVRIR_CONSOLE(console, d.chemin, 24, 120, {"PAGER=" + pageurEnregistreur(d)}, c.branchement);
+        const std::string reponses = "3\n0\n";
+        if (console.versEntree >= 0) {
+            EXPECT_EQ(write(console.versEntree, reponses.data(), reponses.size()),
+                      static_cast<ssize_t>(reponses.size()));
+            close(console.versEntree);
+            console.versEntree = -1;
+        } else {
+            taper(console, reponses);
+        }
+        std::string sortie;
+        if (console.depuisSortie >= 0) {
+            char tampon[4096];
+            for (ssize_t n; (n = read(console.depuisSortie, tampon, sizeof tampon)) > 0;) sortie.append(tampon, n);
+        }
+        finirConsole(console);
+        EXPECT_EQ(console.statut, 0) << console.ecran << sortie;
+        EXPECT_EQ(existe(d / "recu"), c.pagine) << console.ecran << sortie;
+        if (c.pagine) EXPECT_EQ(lireFichier(d / "recu"), tableau);
+        else EXPECT_NE(sortie.find(std::string(QUESTION) + tableau + "Registre part2.don"), std::string::npos) << sortie;
     }
 }
 
