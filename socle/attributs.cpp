@@ -58,6 +58,16 @@ Garde garderProprietaire(int fd, const struct stat& st) {
     return autrui && proprietairePerdrait(st, getegid()) ? Garde::proprietairePerdu : Garde::gardee;
 }
 
+Garde gardePrevue(const struct stat& st) {
+    if (st.st_uid == geteuid() || geteuid() == 0) return Garde::gardee;  // root gives the owner
+    bool groupe = st.st_gid == getegid();
+    gid_t groupes[256];
+    const int n = getgroups(256, groupes);
+    for (int i = 0; !groupe && i < n; ++i) groupe = groupes[i] == st.st_gid;
+    if (!groupe && (st.st_mode & (S_IRGRP | S_IWGRP)) != 0) return Garde::groupePerdu;
+    return proprietairePerdrait(st, groupe ? st.st_gid : getegid()) ? Garde::proprietairePerdu : Garde::gardee;
+}
+
 namespace {
 
 // Namespaces whose attributes only the system may set: a saver that may

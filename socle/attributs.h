@@ -23,6 +23,10 @@ enum class Garde {
 // lose reading or writing, proprietairePerdu. An ACL entry naming them is
 // not counted: the refusal errs on the side of the owner.
 Garde garderProprietaire(int fd, const struct stat& st);
+// What garderProprietaire would say of an old file of stat `st`, told
+// before any file is made, from the saver's privilege and groups: for a
+// session, which says at its start that its saves would be refused.
+Garde gardePrevue(const struct stat& st);
 // Then, once the new file is written (a write may clear set-id bits): the
 // extended attributes of the old file `ancien`, the ACL among them, and its
 // mode. Attributes of the system's own namespaces (trusted, security) that

@@ -5,6 +5,7 @@
 #include "socle/attributs.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <new>
 #include <unistd.h>
@@ -43,6 +44,14 @@ const char* obstacleASauvegarder(const Registre& r) {
     }
     if (lstat(r.fichierVerrou.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !inscriptible(r.fichierVerrou)))
         return "son verrou part2.don.verrou n'accepte pas d'écriture";
+    if (lstat(r.cible.c_str(), &st) == 0 && gardePrevue(st) == Garde::proprietairePerdu) {
+        static char raison[192];
+        char proprietaire[64];
+        nommerUtilisateur(st.st_uid, proprietaire, sizeof proprietaire);
+        snprintf(raison, sizeof raison, "il perdrait son propriétaire %s, qui ne pourrait plus le lire ni l'écrire",
+                 proprietaire);
+        return raison;
+    }
     return nullptr;
 }
 

@@ -419,6 +419,39 @@ TEST(SauvegardeDurcie, LeGroupeDeLAncienFichier) {
     }
 }
 
+// A session sees before anything is typed that its saves would take the
+// file from its owner, and only consults.
+TEST(SauvegardeDurcie, SessionSurLeFichierDUnAutre) {
+    const Personnes p = trouverPersonnes();
+    if (!p.pourquoiPas.empty()) GTEST_SKIP() << p.pourquoiPas;
+    const passwd* u1 = getpwuid(static_cast<uid_t>(p.u1));
+    ASSERT_NE(u1, nullptr);
+    const std::string nomU1 = u1->pw_name;  // getpwuid's entry is overwritten by the next lookup
+    DossierTemporaire d;
+    const std::string dossier = d / "registre";
+    ASSERT_EQ(mkdir(dossier.c_str(), 0700), 0);
+    ASSERT_EQ(chown(dossier.c_str(), 0, p.g), 0);
+    ASSERT_EQ(chmod(dossier.c_str(), 0770), 0);
+    const std::string fichier = dossier + "/part2.don";
+    ecrireFichier(fichier, echantillon());
+    ASSERT_EQ(chown(fichier.c_str(), static_cast<uid_t>(p.u1), p.g), 0);
+    ASSERT_EQ(chmod(fichier.c_str(), 0660), 0);
+    Lancement l;
+    l.programme = CANDIDATURES;
+    l.dossier = dossier;
+    l.entree = AJOUT_ZOLA;
+    l.utilisateur = p.u2;
+    l.groupes = {p.g};
+    l.delaiSecondes = 60;
+    const Resultat r = lancer(l);
+    const std::string debut = std::string("part2.don ne peut pas être enregistré : il perdrait son propriétaire ") +
+                              nomU1 + ", qui ne pourrait plus le lire ni l'écrire\n";
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie.substr(0, debut.size()), debut);
+    EXPECT_TRUE(memesOctets(lireFichier(fichier), echantillon()));
+    EXPECT_EQ(entreesDe(dossier), std::vector<std::string>{"part2.don"});
+}
+
 // The extended attributes of `chemin` but those of the security namespace
 // (a label the system gives each file): name and bytes.
 std::map<std::string, std::string> attributsDe(const std::string& chemin) {
