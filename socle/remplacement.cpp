@@ -149,8 +149,9 @@ Situation creerEnLePrenant(Remplacement& r, mode_t droits) {
         const Essai essai = essayerTemporaire(r, droits, pourquoi);
         if (essai == Essai::pris) return Situation::aucune;
         if (essai == Essai::echec) return pourquoi;
+        // A name that keeps moving is as busy as one held.
+        if (millisecondesDepuis(debut) >= ATTENTE_VERROU_MS) return Situation::occupe;
         if (essai == Essai::occupe) {
-            if (millisecondesDepuis(debut) >= ATTENTE_VERROU_MS) return Situation::occupe;
             relacherSignaux(r.signaux);
             const timespec pause{0, 20 * 1000000};
             nanosleep(&pause, nullptr);
