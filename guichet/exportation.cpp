@@ -1,6 +1,5 @@
 // exportation.cpp - candidatures --export: the register read without the
-// lock, written as CSV into a temporary file beside the destination, put
-// on disk, then renamed over it.
+// lock, written as CSV through the replace of a file (remplacement.h).
 #include "guichet/exportation.h"
 
 #include <algorithm>
@@ -14,17 +13,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "part2/fichier.h"
+#include "part2/textes.h"
 #include "socle/attributs.h"
 #include "socle/descripteurs.h"
-#include "part2/fichier.h"
 #include "socle/identite.h"
 #include "socle/memoire.h"
 #include "socle/messages.h"
 #include "socle/parallele.h"
 #include "socle/parcours.h"
-#include "socle/signaux.h"
+#include "socle/remplacement.h"
 #include "socle/tampon.h"
-#include "socle/vidage.h"
+#include "socle/verrou.h"
 
 namespace {
 
@@ -260,28 +260,6 @@ bool ecrireParLesLiens(int fd, ListeCandidat l) {
 // the very end, where a leak checker looks.
 ListeCandidat registreExporte = nullptr;
 
-// The names of the register's own files, which an export must not take.
-constexpr const char* NOMS_DU_REGISTRE[] = {NOM_FICHIER, "part2.don.tmp", "part2.don.verrou"};
-
-// The directory that holds `chemin`.
-std::string dossierDe(const std::string& chemin) {
-    const size_t barre = chemin.rfind('/');
-    return barre == std::string::npos ? "." : barre == 0 ? "/" : chemin.substr(0, barre);
-}
-
-bool memeFichier(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether `fichier` is part2.don (by any name) or names one of the
-// register's files in the working directory, made or not.
-bool estDuRegistre(const std::string& fichier) {
-    struct stat a, b;
-    if (stat(fichier.c_str(), &a) == 0 && stat(NOM_FICHIER, &b) == 0 && memeFichier(a, b)) return true;
-    const std::string nom = fichier.substr(fichier.rfind('/') + 1);  // npos + 1 is 0
-    bool nomDuRegistre = false;
-    for (const char* n : NOMS_DU_REGISTRE) nomDuRegistre = nomDuRegistre || nom == n;
-    return nomDuRegistre && stat(dossierDe(fichier).c_str(), &a) == 0 && stat(".", &b) == 0 && memeFichier(a, b);
-}
-
 // Reads part2.don into registreExporte; false, after the line that says
 // why, when it is not a regular file, cannot be opened or cannot be read
 // faithfully: an export of what was read would pass for the whole.
@@ -309,103 +287,53 @@ bool lireRegistre(Ordre& ordre) {
 
 // ---------------------------------------------------------------- the file written
 
-// An export under way.
-struct Export {
-    const char* fichier = nullptr;  // as the user named it, for the messages
-    std::string cible;              // the file replaced: `fichier`, or the one its link leads to
-    std::string temporaire;
-    bool forcer = false;
-    bool existe = false;            // `cible` is a regular file, of stat `ancien`
-    struct stat ancien {};
-    int fd = -1;
-    Vidage vidage;    // puts the file on disk while it is written
-    Signaux signaux;  // held from the open of the temporary file to its rename
-    int raison = 0;   // errno of the first failure
-};
-
-// A link stays a link: the file it leads to is the one replaced. One that
-// leads nowhere is replaced itself.
-std::string cibleDe(const char* fichier) {
-    struct stat st;
-    if (lstat(fichier, &st) != 0 || !S_ISLNK(st.st_mode)) return fichier;
-    char* vers = realpath(fichier, nullptr);
-    if (vers == nullptr) return fichier;
-    std::string cible = vers;
-    free(vers);
-    return cible;
-}
-
-// Keeps the reason of the first failure, for the line that reports it.
-bool echouer(Export& e, int raison) {
-    if (e.raison == 0) e.raison = raison != 0 ? raison : EIO;
-    return false;
-}
-
-// Opens the temporary file beside the target, its name the process's own
-// so that two exports to one file do not share it.
-bool ouvrirTemporaire(Export& e) {
-    e.cible = cibleDe(e.fichier);
-    struct stat st;
-    e.existe = stat(e.cible.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    if (e.existe) e.ancien = st;
-    e.temporaire = e.cible + ".tmp" + std::to_string(getpid());
-    tenirSignaux(e.signaux);
-    // A file of that name is a killed run's: this process's number was its own.
-    (void)unlink(e.temporaire.c_str());
-    e.fd = open(e.temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, e.existe ? 0600 : 0666);
-    if (e.fd < 0) {
-        relacherSignaux(e.signaux);
-        return echouer(e, errno);
+// Whether the destination examined into `m` refuses the export, after the
+// line that says why: one of the register's files, under any name (its
+// own temporary file included, which the replace would take for a killed
+// run's), what is not a regular file, or a file there without --force.
+bool destinationRefusee(const char* fichier, bool forcer, Remplacement& m) {
+    mode_t type = 0;
+    const EtatDestination etat = examinerDestination(m, fichier, type);
+    if (fichierDuRegistre(m.cible) || fichierDuRegistre(m.cible + ".tmp")) {
+        printf(textes::EXPORT_DU_REGISTRE, fichier);
+        return true;
     }
-    commencerVidage(e.vidage, e.fd);
+    switch (etat) {
+    case EtatDestination::nouvelle: return false;
+    case EtatDestination::fichier:
+        if (forcer) return false;
+        printf(textes::EXPORT_EXISTE, fichier);
+        return true;
+    case EtatDestination::pasOrdinaire:
+    case EtatDestination::sansFichier: signalerNatureDe(fichier, type); return true;
+    case EtatDestination::inaccessible: break;
+    }
+    printf(textes::EXPORT_IMPOSSIBLE, fichier, strerror(m.raison));
     return true;
 }
 
-// The CSV of the register, into the temporary file; false, with the
-// reason, on the first failed write.
-bool ecrireCsv(Export& e, ListeCandidat l, const Ordre& ordre) {
-    const bool ok = ecrireTout(e.fd, EN_TETE, sizeof EN_TETE - 1) &&
-                    (ordre.noeuds != nullptr ? ecrireParTours(e.fd, ordre) : ecrireParLesLiens(e.fd, l));
-    return ok || echouer(e, errno);
+// The line for a replace that could not be opened.
+void signalerOuverture(const char* fichier, Situation s, const Remplacement& m) {
+    char proprietaire[64];
+    switch (s) {
+    case Situation::temporaireRepertoire: printf(textes::EXPORT_TEMPORAIRE_REPERTOIRE, m.cible.c_str()); return;
+    case Situation::temporaireAutrui: printf(textes::EXPORT_TEMPORAIRE_AUTRUI, m.cible.c_str()); return;
+    case Situation::groupePerdu: printf(textes::EXPORT_GROUPE_PERDU, fichier); return;
+    case Situation::proprietairePerdu:
+        nommerUtilisateur(m.ancien.st_uid, proprietaire, sizeof proprietaire);
+        printf(textes::EXPORT_PROPRIETAIRE_PERDU, fichier, proprietaire);
+        return;
+    case Situation::occupe: printf(textes::EXPORT_OCCUPE, fichier); return;
+    case Situation::plusDeMemoire: plusDeMemoire();
+    default: printf(textes::EXPORT_IMPOSSIBLE, fichier, strerror(m.raison != 0 ? m.raison : EIO)); return;
+    }
 }
 
-// Renames the temporary file over the target, or, without --force, to a
-// name still free: a file made there since the check is not replaced.
-int renommer(const Export& e) {
-    if (e.forcer) return rename(e.temporaire.c_str(), e.cible.c_str());
-    if (renameat2(AT_FDCWD, e.temporaire.c_str(), AT_FDCWD, e.cible.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-    // A file system without it: a hard link is refused as well on a name taken.
-    if (link(e.temporaire.c_str(), e.cible.c_str()) != 0) return -1;
-    unlink(e.temporaire.c_str());
-    return 0;
-}
-
-// The directory of `cible`, so that the rename is on disk too; done, a
-// failure cannot be undone.
-void mettreRenommageSurDisque(const std::string& cible) {
-    const int fd = open(dossierDe(cible).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)fsync(fd);
-    close(fd);
-}
-
-// Puts the file on disk, with the mode of the one it replaces, and in
-// its place; false, the temporary file removed, on any failure.
-bool terminer(Export& e, bool ecrit) {
-    // Its thread must end whatever happened; the kernel tells a lost
-    // write-back to one flush only, so a failed one is the export's.
-    const bool vide = finirVidage(e.vidage);
-    bool ok = ecrit;
-    if (ok && !vide) ok = echouer(e, EIO);
-    if (ok && e.existe && !garderAttributsEtMode(e.fd, e.cible.c_str(), e.ancien)) ok = echouer(e, errno);
-    if (ok && fsync(e.fd) != 0) ok = echouer(e, errno);
-    if (close(e.fd) != 0 && ok) ok = echouer(e, errno);
-    if (ok && renommer(e) != 0) ok = echouer(e, errno);
-    if (!ok) unlink(e.temporaire.c_str());
-    relacherSignaux(e.signaux);
-    if (ok) mettreRenommageSurDisque(e.cible);
-    return ok;
+// The CSV of the register, into the temporary file; false, errno set, on
+// the first failed write.
+bool ecrireCsv(int fd, ListeCandidat l, const Ordre& ordre) {
+    return ecrireTout(fd, EN_TETE, sizeof EN_TETE - 1) &&
+           (ordre.noeuds != nullptr ? ecrireParTours(fd, ordre) : ecrireParLesLiens(fd, l));
 }
 
 size_t compterCandidats(ListeCandidat l) {
@@ -414,22 +342,15 @@ size_t compterCandidats(ListeCandidat l) {
     return n;
 }
 
-void signalerExiste(const char* fichier) {
-    printf("%s existe déjà : ajouter --force pour le remplacer\n", fichier);
-}
-
 }  // namespace
 
 int exporterRegistre(const char* fichier, bool forcer) {
     nommerSortie("du compte rendu");
-    if (estDuRegistre(fichier)) {
-        printf("%s est un fichier du registre : exporter dans un autre fichier\n", fichier);
-        return STATUT_ECHEC;
-    }
-    struct stat st;
-    if (!forcer && lstat(fichier, &st) == 0) {
-        signalerExiste(fichier);
-        return STATUT_ECHEC;
+    Remplacement m;
+    try {
+        if (destinationRefusee(fichier, forcer, m)) return STATUT_ECHEC;
+    } catch (const std::bad_alloc&) {
+        plusDeMemoire();
     }
     Ordre ordre;  // the nodes in list order, for slices on the threads
     if (!lireRegistre(ordre)) {
@@ -438,22 +359,21 @@ int exporterRegistre(const char* fichier, bool forcer) {
     }
     // The array spares a walk by the links, which would wait on each node.
     const size_t candidats = ordre.noeuds != nullptr ? ordre.nombre : compterCandidats(registreExporte);
-    Export e;
-    e.fichier = fichier;
-    e.forcer = forcer;
-    bool ok = false;
-    try {
-        ok = ouvrirTemporaire(e) && terminer(e, ecrireCsv(e, registreExporte, ordre));
-    } catch (const std::bad_alloc&) {
-        plusDeMemoire();
-    }
-    libererOrdre(ordre);
-    if (!ok) {
-        if (e.raison == EEXIST && !forcer) signalerExiste(fichier);
-        else printf("exportation dans %s impossible : %s\n", fichier, strerror(e.raison));
+    const Situation ouverture = ouvrirRemplacement(m);
+    if (ouverture != Situation::aucune) {
+        libererOrdre(ordre);
+        signalerOuverture(fichier, ouverture, m);
         return STATUT_ECHEC;
     }
-    printf("%zu candidat%s exporté%s dans %s\n", candidats, candidats == 1 ? "" : "s", candidats == 1 ? "" : "s",
-           fichier);
+    const bool ecrit = ecrireCsv(m.fd, registreExporte, ordre);
+    if (!ecrit) m.raison = errno != 0 ? errno : EIO;
+    libererOrdre(ordre);
+    // Without --force, onto a name still free: a file made there since the check is kept.
+    if (!finirRemplacement(m, ecrit) || !mettreEnPlace(m, forcer)) {
+        if (m.raison == EEXIST && !forcer) printf(textes::EXPORT_EXISTE, fichier);
+        else printf(textes::EXPORT_IMPOSSIBLE, fichier, strerror(m.raison));
+        return STATUT_ECHEC;
+    }
+    printf(textes::EXPORT_FAIT, candidats, candidats == 1 ? "" : "s", candidats == 1 ? "" : "s", fichier);
     return 0;
 }

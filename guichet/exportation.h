@@ -10,14 +10,16 @@
 // ";", quoted where they hold ";", a double quote, CR or LF; decimal
 // commas; CRLF line ends. part2.don is read without the lock (a save
 // replaces it whole by a rename, so it always reads whole) and never
-// written; a missing part2.don is the empty register. `fichier` is written
-// as a save writes: a temporary file beside it, every write checked, put
-// on disk, then renamed over it; an existing `fichier` is replaced only
-// when `forcer` (its mode and extended attributes then kept), and a link
-// stays a link. Returns the program's status: 0 after the line "N candidats
+// written; a missing part2.don is the empty register. `fichier` is
+// written by the replace of a file (remplacement.h): a temporary file of
+// a fixed name beside it, a killed export's removed; only a regular file
+// or a free name is written, an existing one only when `forcer` (its
+// owner, group, mode and extended attributes then kept), and a link stays
+// a link. Returns the program's status: 0 after the line "N candidats
 // exportés dans FICHIER"; -1 after the line that says why nothing was
-// written (`fichier` exists, is one of the register's files, cannot be
-// written; part2.don is not a regular file, cannot be opened or read
-// faithfully). Ends the process with "pb malloc" when the heap is exhausted.
+// written (`fichier` exists, is one of the register's files under any
+// name, is not a regular file, cannot be written or would lose its owner
+// or group; part2.don is not a regular file, cannot be opened or read
+// faithfully). Ends the process with "pb malloc" when the heap is
+// exhausted.
 int exporterRegistre(const char* fichier, bool forcer);
-

@@ -325,4 +325,22 @@ inline constexpr char FORMATION_TITRE[] = "Candidats de la formation %s, %s, par
 inline constexpr char FORMATION_LIGNE[] = "  %s  %d  %s %s\n";
 inline constexpr char FORMATION_VIDE[] = "Aucun candidat n'a choisi cette formation\n";
 
+// ---------------------------------------------------------------- the export
+// The file as the user named it; its end is as the count asks: "", "s".
+inline constexpr char EXPORT_FAIT[] = "%zu candidat%s exporté%s dans %s\n";
+inline constexpr char EXPORT_EXISTE[] = "%s existe déjà : ajouter --force pour le remplacer\n";
+inline constexpr char EXPORT_DU_REGISTRE[] = "%s est un fichier du registre : exporter dans un autre fichier\n";
+// The file, the system's reason.
+inline constexpr char EXPORT_IMPOSSIBLE[] = "exportation dans %s impossible : %s\n";
+// The file replaced, beside which the temporary file is made: a link's end.
+inline constexpr char EXPORT_TEMPORAIRE_REPERTOIRE[] = "%s.tmp est un répertoire : exportation impossible\n";
+inline constexpr char EXPORT_TEMPORAIRE_AUTRUI[] =
+    "%s.tmp appartient à un autre utilisateur : exportation impossible\n";
+inline constexpr char EXPORT_GROUPE_PERDU[] =
+    "%s perdrait son groupe, qui ne pourrait plus le lire ni l'écrire : exportation impossible\n";
+// The file, its owner's name.
+inline constexpr char EXPORT_PROPRIETAIRE_PERDU[] =
+    "%s perdrait son propriétaire %s, qui ne pourrait plus le lire ni l'écrire : exportation impossible\n";
+inline constexpr char EXPORT_OCCUPE[] = "%s est en cours d'exportation par un autre programme, réessayez plus tard\n";
+
 }  // namespace textes

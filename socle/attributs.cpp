@@ -3,21 +3,69 @@
 #include "socle/attributs.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+void nommerUtilisateur(uid_t uid, char* nom, size_t taille) {
+    const passwd* p = getpwuid(uid);
+    if (p != nullptr && p->pw_name != nullptr) snprintf(nom, taille, "%s", p->pw_name);
+    else snprintf(nom, taille, "%lu", static_cast<unsigned long>(uid));
+}
+
+namespace {
+
+// Whether the user `uid` is in the group `gid`, as its primary group or
+// one it is a member of.
+bool membreDuGroupe(uid_t uid, gid_t gid) {
+    const passwd* p = getpwuid(uid);
+    if (p == nullptr) return false;
+    if (p->pw_gid == gid) return true;
+    const group* g = getgrgid(gid);
+    if (g == nullptr || g->gr_mem == nullptr) return false;
+    for (char** m = g->gr_mem; *m != nullptr; ++m)
+        if (strcmp(*m, p->pw_name) == 0) return true;
+    return false;
+}
+
+// Whether the owner of the old file of stat `st`, no longer its owner on
+// a new file of group `groupe` and the same mode, would lose reading or
+// writing.
+bool proprietairePerdrait(const struct stat& st, gid_t groupe) {
+    const mode_t avant = (st.st_mode >> 6) & 06;
+    const mode_t apres = membreDuGroupe(st.st_uid, groupe) ? (st.st_mode >> 3) & 06 : st.st_mode & 06;
+    return (avant & ~apres) != 0;
+}
+
+}  // namespace
+
 // chown to both fails whole when the owner cannot be given, so the group
-// is tried on its own after it.
+// is tried on its own after it. The users and groups are looked up only
+// when the owner is another: once a replace, never a record.
 Garde garderProprietaire(int fd, const struct stat& st) {
     if (st.st_uid == geteuid() && st.st_gid == getegid()) return Garde::gardee;
     if (fchown(fd, st.st_uid, st.st_gid) == 0) return Garde::gardee;
-    if (st.st_gid == getegid() || fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0) return Garde::gardee;
+    const bool autrui = st.st_uid != geteuid();
+    if (st.st_gid == getegid() || fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0)
+        return autrui && proprietairePerdrait(st, st.st_gid) ? Garde::proprietairePerdu : Garde::gardee;
     // The saver's own file then: only a loss when others shared it through the group.
-    const bool groupeServait = (st.st_mode & (S_IRGRP | S_IWGRP)) != 0 && st.st_uid != geteuid();
-    return groupeServait ? Garde::groupePerdu : Garde::gardee;
+    if (autrui && (st.st_mode & (S_IRGRP | S_IWGRP)) != 0) return Garde::groupePerdu;
+    return autrui && proprietairePerdrait(st, getegid()) ? Garde::proprietairePerdu : Garde::gardee;
+}
+
+Garde gardePrevue(const struct stat& st) {
+    if (st.st_uid == geteuid() || geteuid() == 0) return Garde::gardee;  // root gives the owner
+    bool groupe = st.st_gid == getegid();
+    gid_t groupes[256];
+    const int n = getgroups(256, groupes);
+    for (int i = 0; !groupe && i < n; ++i) groupe = groupes[i] == st.st_gid;
+    if (!groupe && (st.st_mode & (S_IRGRP | S_IWGRP)) != 0) return Garde::groupePerdu;
+    return proprietairePerdrait(st, groupe ? st.st_gid : getegid()) ? Garde::proprietairePerdu : Garde::gardee;
 }
 
 namespace {

@@ -111,10 +111,9 @@ bool fichierInchange(const char* nom, const std::string& chemin, const Identite&
            memeInstant(st.st_mtim, i.modification) && memeInstant(st.st_ctim, i.changement);
 }
 
-void noterFichierEcrit(Identite& i, int fd) {
-    struct stat st;
-    if (fstat(fd, &st) == 0) {
-        noter(i, st);
+void noterFichierEcrit(Identite& i, const struct stat* st) {
+    if (st != nullptr) {
+        noter(i, *st);
     } else {  // unknown, so the next save of the session refuses rather than guess
         const Nom nom = i.nom;
         i = Identite{};

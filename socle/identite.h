@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // What the name part2.don is: itself the file, or a symbolic link, whose
@@ -53,7 +54,7 @@ Lecture ouvrirEnLecture(const char* chemin, const Nom& nom, Identite& i, FILE*& 
 // Whether the name `nom` still leads to `chemin` as it did, and `chemin` is
 // still the file `i` describes (true when `i` describes nothing read).
 bool fichierInchange(const char* nom, const std::string& chemin, const Identite& i);
-// The file open on `fd`, just renamed over the old one, is from now on the
+// The file of stat `st`, just renamed over the old one, is from now on the
 // one `i` describes (read after the rename, which moves its status change
-// time). The name is as it was.
-void noterFichierEcrit(Identite& i, int fd);
+// time; null when it could not be read). The name is as it was.
+void noterFichierEcrit(Identite& i, const struct stat* st);

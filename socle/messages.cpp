@@ -1,6 +1,8 @@
 // messages.cpp - the table of situations, their lines and their statuses.
 #include "socle/messages.h"
 
+#include "socle/attributs.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,10 @@ constexpr Message MESSAGES[] = {
     {Situation::groupePerdu,
      "%s perdrait son groupe, qui ne pourrait plus le lire ni l'écrire : enregistrement impossible\n",
      STATUT_ECHEC},
+    // Its second %s is the owner's name.
+    {Situation::proprietairePerdu,
+     "%s perdrait son propriétaire %s, qui ne pourrait plus le lire ni l'écrire : enregistrement impossible\n",
+     STATUT_ECHEC},
 };
 
 const Message& messageDe(Situation s) {
@@ -46,6 +52,7 @@ const char* nature(mode_t mode) {
     if (S_ISSOCK(mode)) return "c'est une socket";
     if (S_ISCHR(mode)) return "c'est un périphérique en mode caractère";
     if (S_ISBLK(mode)) return "c'est un périphérique en mode bloc";
+    if (S_ISLNK(mode)) return "c'est un lien symbolique qui ne mène à aucun fichier";
     return "c'est un objet d'un type inconnu";
 }
 
@@ -53,14 +60,28 @@ const char* nature(mode_t mode) {
 
 int statutDe(Situation s) { return messageDe(s).statut; }
 
-void signaler(Situation s) { printf(messageDe(s).format, NOM_FICHIER); }
+void signaler(Situation s) {
+    if (s == Situation::proprietairePerdu) {
+        // The owner of the file part2.don leads to, which the save would have replaced.
+        char proprietaire[64] = "?";
+        struct stat st;
+        if (stat(NOM_FICHIER, &st) == 0) nommerUtilisateur(st.st_uid, proprietaire, sizeof proprietaire);
+        printf(messageDe(s).format, NOM_FICHIER, proprietaire);
+        return;
+    }
+    printf(messageDe(s).format, NOM_FICHIER);
+}
 
 void terminer(Situation s) {
     signaler(s);
     exit(statutDe(s));
 }
 
-void signalerNature(mode_t mode) { printf("%s n'est pas un fichier ordinaire : %s\n", NOM_FICHIER, nature(mode)); }
+void signalerNature(mode_t mode) { signalerNatureDe(NOM_FICHIER, mode); }
+
+void signalerNatureDe(const char* nom, mode_t mode) {
+    printf("%s n'est pas un fichier ordinaire : %s\n", nom, nature(mode));
+}
 
 void signalerFaute(long ligne, const char* motif) {
     printf("%s, ligne %ld : %s, fichier non réécrit\n", NOM_FICHIER, ligne, motif);

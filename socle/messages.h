@@ -22,6 +22,7 @@ enum class Situation {
     temporaireRepertoire,  // part2.don.tmp is a directory: no save can replace it
     temporaireAutrui,      // part2.don.tmp is another user's, in a sticky directory
     groupePerdu,     // the new file could not keep the group that shared the old one
+    proprietairePerdu,  // the new file could not keep the owner, who would lose an access they had
 };
 
 // The status a situation ends the process with: 0 or -1.
@@ -34,6 +35,9 @@ void signaler(Situation s);
 // "part2.don n'est pas un fichier ordinaire : c'est un tube nommé", for a
 // file of type `mode` (its st_mode); such a run ends with -1.
 void signalerNature(mode_t mode);
+// The same for the file named `nom`; S_IFLNK is a symbolic link that
+// leads nowhere.
+void signalerNatureDe(const char* nom, mode_t mode);
 // "part2.don, ligne L : motif, fichier non réécrit": the loader's first
 // fault; the file is then left as it was and the run ends with -1.
 void signalerFaute(long ligne, const char* motif);

@@ -1,29 +1,24 @@
-// sauvegarde.h - the atomic save of "part2.don": the new version goes to a
-// temporary file beside the old one, is put on disk, and only then renamed
-// over it, so that at every instant the file is either the old version or
-// the complete new one. Only the holder of the register's lock (verrou.h)
-// saves, so the temporary file is its own: one left there was left by a
-// holder that was killed. Knows bytes, not records.
+// sauvegarde.h - the atomic save of "part2.don": the replace of a file
+// (remplacement.h) of the file part2.don leads to, inside the register's
+// lock and with its identity checked just before the rename. Only the
+// holder of the register's lock (verrou.h) saves, so the temporary file is
+// its own: one left there was left by a holder that was killed. Knows
+// bytes, not records.
 #pragma once
 
 #include <string>
 #include <sys/stat.h>
 
 #include "socle/messages.h"
-#include "socle/signaux.h"
+#include "socle/remplacement.h"
 #include "socle/tampon.h"
 #include "socle/verrou.h"
-#include "socle/vidage.h"
 
 // A save under way.
 struct Sauvegarde {
     Registre* registre = nullptr;  // the register held: its lock, its file and what it was
-    std::string temporaire;        // made before anything is written
-    struct stat ancien {};
-    bool existe = false;
-    int fd = -1;          // the temporary file, once opened
-    Vidage vidage;        // puts it on disk while it is written, from the open on
-    Signaux signaux;      // held from the first byte to the rename
+    Remplacement remplacement;     // of the file part2.don leads to
+    int fd = -1;                   // the temporary file, once opened
 };
 
 // Why a save of the register `r` describes (resolved by prendreRegistre
@@ -36,9 +31,9 @@ const char* obstacleASauvegarder(const Registre& r);
 // pass opens before its listing and reports after it): aucune once it is
 // open; refusee when part2.don or its directory cannot be written, or `r`
 // holds no lock; temporaireRepertoire or temporaireAutrui when a
-// part2.don.tmp there cannot be replaced; groupePerdu when the new file
-// could not keep the old one's group; plusDeMemoire when the paths cannot
-// be made. From the open to the end of terminerSauvegarde, the signals
+// part2.don.tmp there cannot be replaced; groupePerdu or proprietairePerdu
+// when the new file could not keep the old one's group or owner;
+// plusDeMemoire when the paths cannot be made. From the open to the end of terminerSauvegarde, the signals
 // that would end the save half done wait (signaux.h).
 Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r);
 // Writes out what `t` holds (a buffer on s.fd), stops the flushes of

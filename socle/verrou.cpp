@@ -13,6 +13,7 @@
 
 #include "socle/memoire.h"
 #include "socle/messages.h"
+#include "socle/remplacement.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ std::string cheminCible() {
         return chemin;
     }
     return NOM_FICHIER;
-}
-
-std::string dossierDe(const std::string& chemin) {
-    const size_t barre = chemin.rfind('/');
-    if (barre == std::string::npos) return ".";
-    return barre == 0 ? "/" : chemin.substr(0, barre);
 }
 
 // Where part2.don leads now, into `r`.
@@ -175,3 +170,33 @@ Lecture ouvrirRegistre(Registre& r, FILE*& f, mode_t& type) {
 }
 
 bool registreInchange(const Registre& r) { return fichierInchange(NOM_FICHIER, r.cible, r.identite); }
+
+namespace {
+
+bool memeInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+std::string dernierePartie(const std::string& chemin) { return chemin.substr(chemin.rfind('/') + 1); }  // npos + 1 is 0
+
+// `chemin` (its stat in `st` when `existe`) is the register's file `fichier`.
+bool memeFichierQue(const std::string& chemin, bool existe, const struct stat& st, const std::string& fichier) {
+    struct stat a, b;
+    if (existe && stat(fichier.c_str(), &a) == 0 && memeInode(st, a)) return true;
+    return dernierePartie(chemin) == dernierePartie(fichier) && stat(dossierDe(chemin).c_str(), &a) == 0 &&
+           stat(dossierDe(fichier).c_str(), &b) == 0 && memeInode(a, b);
+}
+
+}  // namespace
+
+bool fichierDuRegistre(const std::string& chemin) {
+    Registre r;
+    resoudre(r);
+    struct stat st;
+    const bool existe = stat(chemin.c_str(), &st) == 0;
+    const std::string ici = NOM_FICHIER;
+    for (const std::string& fichier : {ici, ici + ".tmp", ici + ".verrou"})
+        if (memeFichierQue(chemin, existe, st, fichier)) return true;
+    if (r.cible.empty()) return false;
+    for (const std::string& fichier : {r.cible, r.cible + ".tmp", r.fichierVerrou})
+        if (memeFichierQue(chemin, existe, st, fichier)) return true;
+    return false;
+}

@@ -68,3 +68,11 @@ Lecture ouvrirRegistre(Registre& r, FILE*& f, mode_t& type);
 // Whether part2.don, the name and the file it leads to, is still what `r`
 // read or last saved.
 bool registreInchange(const Registre& r);
+
+// Whether `chemin` is one of the register's files, made or not: part2.don
+// under any name (a hard link, a link to it), or part2.don, its temporary
+// file or its lock file, beside part2.don or beside the file its link
+// leads to. Files that exist are compared by device and inode, names by
+// their directory's device and inode and their last part. Resolves
+// part2.don as a run would, and takes no lock.
+bool fichierDuRegistre(const std::string& chemin);

@@ -291,3 +291,40 @@ TEST(PanneEcriture, VidagePendantLEcritureEnEchec) {
     verifierEchec(r, normal.sortie, ECHEC_ECRITURE, d, {false}, {d / "part2.don", {"part2.don"}}, ancien);
 #endif
 }
+
+// The rename is on disk only once the directory is: after it, each replace
+// puts the directory that holds the new file on disk (the shim sees the
+// fsync of that directory after the rename), the register's save as the
+// export, beside part2.don or beside the file its link leads to.
+TEST(PanneEcriture, DossierMisSurDisqueApresLeRenommage) {
+#ifndef PANNE_ES
+    GTEST_SKIP() << "the shim wraps system calls that the sanitizers wrap too: ordinary build only";
+#else
+    const struct {
+        const char* pourquoi;
+        const char* programme;
+        bool lien;  // part2.don a link to donnees/registre.don
+        std::vector<std::string> arguments;
+    } cas[] = {
+        {"the check pass's save", TPART2, false, {}},
+        {"the check pass's save, part2.don a link into donnees/", TPART2, true, {}},
+        {"an export onto a new name", CANDIDATURES, false, {"--export", "inscrits.csv"}},
+        {"an export with --force", CANDIDATURES, false, {"--export", "inscrits.csv", "--force"}},
+        {"an export into a directory below", CANDIDATURES, true, {"--export", "donnees/inscrits.csv"}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        DossierTemporaire d;
+        poserRegistre(d, registreEnDesordre(50, 1), c.lien);
+        Lancement l;
+        l.programme = c.programme;
+        l.dossier = d.chemin;
+        l.arguments = c.arguments;
+        l.environnement = {std::string("LD_PRELOAD=") + PANNE_ES, "PART2_PANNE_ES=fsync-dossier"};
+        l.delaiSecondes = 20;
+        const Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << r.sortie;
+        EXPECT_EQ(r.erreurs, "panne_es: fsync-dossier\n") << "no fsync of the directory after the rename";
+    }
+#endif
+}

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "outils.h"
 #include "part2/part2.h"
@@ -146,6 +148,39 @@ TEST_F(Registre_, SaveSeulPrendEtRendLeVerrou) {
     autre.join();
     EXPECT_EQ(lireFichier("part2.don"), "1\n");
     EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+}
+
+// The lock file is removed while its lock is still held, never once it is
+// given back: a program arriving in between would lock a file about to
+// vanish while a third takes a new one, and both would think they hold the
+// register. The kernel tells the order on the file itself: the removal
+// changes its link count (IN_ATTRIB) before the close of the lock's
+// descriptor (IN_CLOSE_WRITE). After a session's saves as after none.
+TEST_F(Registre_, FichierVerrouRetireAvantQueLeVerrouSoitRendu) {
+    ecrireFichier("part2.don", UN);
+    for (const int sauvegardes : {0, 2}) {
+        SCOPED_TRACE(std::to_string(sauvegardes) + " saves while held");
+        Registre r;
+        ListeCandidat l = prendreEtCharger(r);
+        for (int i = 0; i < sauvegardes; ++i) ASSERT_EQ(sauverRegistre(r, l, 1), Situation::aucune);
+        const int surveillance = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(surveillance, 0);
+        ASSERT_GE(inotify_add_watch(surveillance, "part2.don.verrou", IN_ATTRIB | IN_CLOSE_WRITE), 0);
+        rendreRegistre(r);
+        std::vector<uint32_t> evenements;
+        alignas(inotify_event) char octets[4096];
+        const ssize_t n = read(surveillance, octets, sizeof octets);
+        for (ssize_t i = 0; i < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(octets + i);
+            if (e->mask & (IN_ATTRIB | IN_CLOSE_WRITE)) evenements.push_back(e->mask & (IN_ATTRIB | IN_CLOSE_WRITE));
+            i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+        close(surveillance);
+        EXPECT_EQ(evenements, (std::vector<uint32_t>{IN_ATTRIB, IN_CLOSE_WRITE}))
+            << "the lock file must be gone before its lock is";
+        EXPECT_FALSE(existe("part2.don.verrou"));
+        LibererListeCandidat(l);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 //                                         with EIO, once, as the kernel reports a
 //                                         failed write-back; writes are slowed so
 //                                         that the flush comes before the end
+//   fsync-dossier                         nothing fails: the fsync of the directory
+//                                         of a file renamed from its temporary file,
+//                                         once the rename is done, is said
 // When the misbehaviour happens, one line on standard error says so.
 #include <cerrno>
 #include <cstdarg>
@@ -27,6 +30,10 @@ namespace {
 
 int fdTemporaire = -1;  // the temporary file of the save, once open
 bool faite = false;     // a one-time failure has happened
+// The directory of the last file that a rename from a temporary file made.
+bool renomme = false;
+dev_t dossierPeripherique = 0;
+ino_t dossierInode = 0;
 
 const char* mode() {
     const char* m = getenv("PART2_PANNE_ES");
@@ -87,6 +94,30 @@ ssize_t essayerEcriture(size_t n) {
     return static_cast<ssize_t>(n);
 }
 
+// After a rename from a temporary file onto `vers`: its directory, whose
+// fsync must follow.
+void noterRenommage(const char* vers) {
+    if (strcmp(mode(), "fsync-dossier") != 0) return;
+    char dossier[4096];
+    snprintf(dossier, sizeof dossier, "%s", vers);
+    char* barre = strrchr(dossier, '/');
+    if (barre == dossier) barre[1] = '\0';
+    else if (barre != nullptr) *barre = '\0';
+    else snprintf(dossier, sizeof dossier, ".");
+    struct stat st;
+    if (stat(dossier, &st) != 0) return;
+    renomme = true;
+    dossierPeripherique = st.st_dev;
+    dossierInode = st.st_ino;
+}
+
+// Whether `fd` is the directory of the last rename, once it is done.
+bool dossierRenomme(int fd) {
+    struct stat st;
+    return renomme && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dossierPeripherique &&
+           st.st_ino == dossierInode;
+}
+
 }  // namespace
 
 extern "C" {
@@ -142,7 +173,12 @@ int fchmod(int fd, mode_t droits) {
 
 int fsync(int fd) {
     if (fd == fdTemporaire && echouer("fsync")) return -1;
-    return suivant<int (*)(int)>("fsync")(fd);
+    const int r = suivant<int (*)(int)>("fsync")(fd);
+    if (r == 0 && dossierRenomme(fd)) {
+        renomme = false;
+        dire("fsync-dossier");
+    }
+    return r;
 }
 
 int fdatasync(int fd) {
@@ -161,7 +197,17 @@ int close(int fd) {
 
 int rename(const char* de, const char* vers) {
     if (finitParTmp(de) && echouer("rename")) return -1;
-    return suivant<int (*)(const char*, const char*)>("rename")(de, vers);
+    const int r = suivant<int (*)(const char*, const char*)>("rename")(de, vers);
+    if (r == 0 && finitParTmp(de)) noterRenommage(vers);
+    return r;
+}
+
+int renameat2(int dde, const char* de, int dvers, const char* vers, unsigned drapeaux) {
+    if (finitParTmp(de) && echouer("rename")) return -1;
+    const int r = suivant<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(dde, de, dvers, vers,
+                                                                                         drapeaux);
+    if (r == 0 && finitParTmp(de)) noterRenommage(vers);
+    return r;
 }
 
 }  // extern "C"
