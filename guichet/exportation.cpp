@@ -42,9 +42,9 @@ constexpr char CSV_SANS_CHOIX[] = ";;;;\r\n";
 // Room for a text field quoted, every byte of it a doubled quote.
 constexpr size_t PLACE_CHAMP = 2 * (TAILLE_TEXTE - 1) + 2;
 // The candidate's fields and the ";" between them.
-constexpr size_t PLACE_CANDIDAT = PLACE_ENTIER + 2 * PLACE_CHAMP + 4 * PLACE_MOYENNE + 6;
+constexpr size_t PLACE_CSV_CANDIDAT = PLACE_ENTIER + 2 * PLACE_CHAMP + 4 * PLACE_MOYENNE + 6;
 // ";" then the choice's fields, then the line end.
-constexpr size_t PLACE_CHOIX = 2 * PLACE_CHAMP + 2 * PLACE_ENTIER + 4 + 2;
+constexpr size_t PLACE_CSV_CHOIX = 2 * PLACE_CHAMP + 2 * PLACE_ENTIER + 4 + 2;
 
 inline bool aGuillemeter(const char* texte, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -80,7 +80,7 @@ char* poserMoyenneCsv(char* p, float v) {
 }
 
 // The candidate's fields, without line end: the start of each of its lines.
-size_t poserCandidat(char* debut, const Candidat& c) {
+size_t poserCandidatCsv(char* debut, const Candidat& c) {
     char* p = poserEntier(debut, c.numero);
     p = poserChamp(poserOctet(p, ';'), c.nom);
     p = poserChamp(poserOctet(p, ';'), c.prenom);
@@ -123,8 +123,8 @@ void conclureMorceau(Morceau& m, const char* fin) { m.taille = static_cast<size_
 
 // The lines of one candidate: one a choice, or one with the choice fields empty.
 void formaterCandidat(Morceau& m, const Candidat& c) {
-    char debut[PLACE_CANDIDAT];
-    const size_t n = poserCandidat(debut, c);
+    char debut[PLACE_CSV_CANDIDAT];
+    const size_t n = poserCandidatCsv(debut, c);
     if (c.choix == nullptr) {
         char* p = reserverMorceau(m, n + sizeof CSV_SANS_CHOIX - 1);
         memcpy(p, debut, n);
@@ -133,7 +133,7 @@ void formaterCandidat(Morceau& m, const Candidat& c) {
         return;
     }
     for (const MaillonChoix* ch = c.choix; ch != nullptr; ch = ch->suiv) {
-        char* p = reserverMorceau(m, n + PLACE_CHOIX);
+        char* p = reserverMorceau(m, n + PLACE_CSV_CHOIX);
         memcpy(p, debut, n);
         conclureMorceau(m, poserChoix(p + n, ch->ch));
     }

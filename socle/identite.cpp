@@ -12,7 +12,7 @@
 
 namespace {
 
-void noter(Identite& i, const struct stat& st) {
+void noterIdentite(Identite& i, const struct stat& st) {
     i.connue = true;
     i.existe = true;
     i.peripherique = st.st_dev;
@@ -25,7 +25,7 @@ void noter(Identite& i, const struct stat& st) {
 
 bool memeInstant(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool memeNom(const Nom& a, const Nom& b) {
+bool nomsEgaux(const Nom& a, const Nom& b) {
     if (a.lien != b.lien) return false;
     return !a.lien || (a.peripherique == b.peripherique && a.inode == b.inode && a.vers == b.vers);
 }
@@ -88,7 +88,7 @@ Lecture ouvrirEnLecture(const char* chemin, const Nom& nom, Identite& i, FILE*& 
     // Reads then block as on any file (O_NONBLOCK only kept the open from hanging).
     const int etat = fcntl(fd, F_GETFL);
     if (etat != -1) (void)fcntl(fd, F_SETFL, etat & ~O_NONBLOCK);
-    noter(i, st);
+    noterIdentite(i, st);
     try {
         i.nom = nom;
     } catch (const std::bad_alloc&) {
@@ -104,7 +104,7 @@ Lecture ouvrirEnLecture(const char* chemin, const Nom& nom, Identite& i, FILE*& 
 
 bool fichierInchange(const char* nom, const std::string& chemin, const Identite& i) {
     if (!i.connue) return true;
-    if (chemin.empty() || !memeNom(lireNom(nom), i.nom)) return false;
+    if (chemin.empty() || !nomsEgaux(lireNom(nom), i.nom)) return false;
     struct stat st;
     if (lstat(chemin.c_str(), &st) != 0) return !i.existe && errno == ENOENT;
     return i.existe && st.st_dev == i.peripherique && st.st_ino == i.inode && st.st_size == i.taille &&
@@ -113,7 +113,7 @@ bool fichierInchange(const char* nom, const std::string& chemin, const Identite&
 
 void noterFichierEcrit(Identite& i, const struct stat* st) {
     if (st != nullptr) {
-        noter(i, *st);
+        noterIdentite(i, *st);
     } else {  // unknown, so the next save of the session refuses rather than guess
         const Nom nom = i.nom;
         i = Identite{};

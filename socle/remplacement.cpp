@@ -81,61 +81,55 @@ Situation creerSousVerrou(Remplacement& r, mode_t droits) {
 
 // The outcome of one try at a temporary file of one's own without a
 // caller's lock: `encore` when the name moved under the try.
-enum class Essai { pris, encore, occupe, echec };
+enum class EssaiTemporaire { pris, encore, occupe, echec };
 
 // One try: the file made (O_EXCL) or found, then locked, then checked to
 // be still the one the name leads to. A file found and locked is a killed
 // run's: a live one holds its lock until its rename. It is removed under
 // the lock, and the next try makes a new one.
-Essai essayerTemporaire(Remplacement& r, mode_t droits, Situation& pourquoi) {
+EssaiTemporaire essayerTemporaire(Remplacement& r, mode_t droits, Situation& pourquoi) {
     const char* nom = r.temporaire.c_str();
     int fd = open(nom, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, droits);
     const bool cree = fd >= 0;
     if (!cree) {
-        if (errno != EEXIST) return echouer(r, errno), pourquoi = Situation::refusee, Essai::echec;
+        if (errno != EEXIST) return echouer(r, errno), pourquoi = Situation::refusee, EssaiTemporaire::echec;
         struct stat st;
         if (lstat(nom, &st) != 0)
-            return errno == ENOENT ? Essai::encore : (echouer(r, errno), pourquoi = Situation::refusee, Essai::echec);
+            return errno == ENOENT ? EssaiTemporaire::encore : (echouer(r, errno), pourquoi = Situation::refusee, EssaiTemporaire::echec);
         if (!S_ISREG(st.st_mode)) {  // no run's temporary file: never opened, only removed
             pourquoi = retirerReste(r);
-            return pourquoi == Situation::aucune ? Essai::encore : Essai::echec;
+            return pourquoi == Situation::aucune ? EssaiTemporaire::encore : EssaiTemporaire::echec;
         }
         fd = open(nom, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) return Essai::encore;
-        if (fd < 0 && errno == EACCES) return pourquoi = Situation::temporaireAutrui, Essai::echec;
-        if (fd < 0) return echouer(r, errno), pourquoi = Situation::refusee, Essai::echec;
+        if (fd < 0 && errno == ENOENT) return EssaiTemporaire::encore;
+        if (fd < 0 && errno == EACCES) return pourquoi = Situation::temporaireAutrui, EssaiTemporaire::echec;
+        if (fd < 0) return echouer(r, errno), pourquoi = Situation::refusee, EssaiTemporaire::echec;
     }
     struct flock f {};
     f.l_type = F_WRLCK;
     f.l_whence = SEEK_SET;
     if (fcntl(fd, F_OFD_SETLK, &f) != 0 && (errno == EAGAIN || errno == EACCES)) {
         close(fd);
-        return Essai::occupe;
+        return EssaiTemporaire::occupe;
     }
     // A file system without locks: nothing tells a live run's file from a killed one's.
     struct stat ouvert, nomme;
     if (fstat(fd, &ouvert) != 0 || lstat(nom, &nomme) != 0 || ouvert.st_dev != nomme.st_dev ||
         ouvert.st_ino != nomme.st_ino || !S_ISREG(ouvert.st_mode)) {
         close(fd);
-        return Essai::encore;
+        return EssaiTemporaire::encore;
     }
     if (!cree) {
         const bool retire = unlink(nom) == 0 || errno == ENOENT;
         const int raison = errno;
         close(fd);
-        if (retire) return Essai::encore;
+        if (retire) return EssaiTemporaire::encore;
         pourquoi = raison == EPERM ? Situation::temporaireAutrui : Situation::refusee;
         if (raison != EPERM) echouer(r, raison);
-        return Essai::echec;
+        return EssaiTemporaire::echec;
     }
     r.fd = fd;
-    return Essai::pris;
-}
-
-long millisecondesDepuis(const timespec& debut) {
-    timespec maintenant;
-    clock_gettime(CLOCK_MONOTONIC, &maintenant);
-    return (maintenant.tv_sec - debut.tv_sec) * 1000 + (maintenant.tv_nsec - debut.tv_nsec) / 1000000;
+    return EssaiTemporaire::pris;
 }
 
 // Tries until the file is one's own, waiting for a live run that writes
@@ -146,12 +140,12 @@ Situation creerEnLePrenant(Remplacement& r, mode_t droits) {
     clock_gettime(CLOCK_MONOTONIC, &debut);
     for (;;) {
         Situation pourquoi = Situation::refusee;
-        const Essai essai = essayerTemporaire(r, droits, pourquoi);
-        if (essai == Essai::pris) return Situation::aucune;
-        if (essai == Essai::echec) return pourquoi;
+        const EssaiTemporaire essai = essayerTemporaire(r, droits, pourquoi);
+        if (essai == EssaiTemporaire::pris) return Situation::aucune;
+        if (essai == EssaiTemporaire::echec) return pourquoi;
         // A name that keeps moving is as busy as one held.
         if (millisecondesDepuis(debut) >= ATTENTE_VERROU_MS) return Situation::occupe;
-        if (essai == Essai::occupe) {
+        if (essai == EssaiTemporaire::occupe) {
             relacherSignaux(r.signaux);
             const timespec pause{0, 20 * 1000000};
             nanosleep(&pause, nullptr);

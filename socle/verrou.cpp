@@ -95,11 +95,6 @@ bool toujoursLeFichierVerrou(int fd, const std::string& chemin) {
            ouvert.st_ino == nomme.st_ino;
 }
 
-long millisecondesDepuis(const timespec& debut) {
-    timespec maintenant;
-    clock_gettime(CLOCK_MONOTONIC, &maintenant);
-    return (maintenant.tv_sec - debut.tv_sec) * 1000 + (maintenant.tv_nsec - debut.tv_nsec) / 1000000;
-}
 
 // A short sleep between tries, longer as the wait goes on.
 void patienterUnPeu(long attendu) {
@@ -199,4 +194,10 @@ bool fichierDuRegistre(const std::string& chemin) {
     for (const std::string& fichier : {r.cible, r.cible + ".tmp", r.fichierVerrou})
         if (memeFichierQue(chemin, existe, st, fichier)) return true;
     return false;
+}
+
+long millisecondesDepuis(const timespec& debut) {
+    timespec maintenant;
+    clock_gettime(CLOCK_MONOTONIC, &maintenant);
+    return (maintenant.tv_sec - debut.tv_sec) * 1000 + (maintenant.tv_nsec - debut.tv_nsec) / 1000000;
 }

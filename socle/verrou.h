@@ -24,6 +24,8 @@
 // rendreRegistre once the save is renamed, or let the process end.
 #pragma once
 
+#include <ctime>
+
 #include <cstdio>
 #include <string>
 
@@ -31,6 +33,8 @@
 
 // How long a taker waits for the holder of the lock, in milliseconds.
 inline constexpr int ATTENTE_VERROU_MS = 30000;
+// Milliseconds of the monotonic clock since `debut`, for the waits above.
+long millisecondesDepuis(const timespec& debut);
 // After this long waiting, a taker's `patienter` is called, once.
 inline constexpr int ANNONCE_ATTENTE_MS = 1000;
 
