@@ -237,4 +237,12 @@ inline constexpr char FORMATION_TITRE[] = "Candidats de la formation %s, %s, par
 inline constexpr char FORMATION_LIGNE[] = "  %s  %d  %s %s\n";
 inline constexpr char FORMATION_VIDE[] = "Aucun candidat n'a choisi cette formation\n";
 
+// ---------------------------------------------------------------- the register's rules
+
+// Why a change does not apply: a course once per candidate. The number,
+// then the city and department of the choice the candidate has already.
+inline constexpr char REFUS_FORMATION_EN_DOUBLE[] = "le candidat %d a déjà un choix %s, %s";
+// The application menu: a change typed that the register's rules refuse, and why.
+inline constexpr char CHANGEMENT_REFUSE[] = "Modification refusée : %s\n";
+
 }  // namespace textes
