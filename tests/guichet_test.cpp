@@ -182,11 +182,7 @@ const CasGuichet CAS[] = {
 // Plain candidatures in `dossier` reading `entree`. Bounded: a screen that
 // asks again forever fails instead of hanging.
 Resultat lancerGuichet(const std::string& dossier, const std::string& entree) {
-    Lancement l;
-    l.programme = CANDIDATURES;
-    l.ecrans = true;
-    l.dossier = dossier;
-    l.entree = entree;
+    Lancement l = sessionSur(Menu::ecrans, dossier, entree);
     l.delaiSecondes = 30;
     return lancer(l);
 }
