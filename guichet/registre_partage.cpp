@@ -41,7 +41,7 @@ enum class Chargement { lu, absent, illisible };
 // the line that says why, when it is not a regular file or cannot be read
 // faithfully: a save would then lose what was not read; `registre` then
 // keeps the identity it had.
-Chargement charger(Registre& registre, ListeCandidat& l, int& nombre) {
+Chargement lirePart2(Registre& registre, ListeCandidat& l, int& nombre) {
     nombre = 0;
     const Identite avant = registre.identite;
     FILE* f = nullptr;
@@ -112,7 +112,7 @@ bool relireEtRefaire(RegistrePartage& r) {
     mettreDeCoteLesNoeuds();
     ListeCandidat l = nullptr;
     int nombre = 0;
-    if (charger(r.registre, l, nombre) != Chargement::illisible) {
+    if (lirePart2(r.registre, l, nombre) != Chargement::illisible) {
         ++r.lectures;
         const bool refait = refaire(l, nombre, r.enAttente);
         r.refaitSurRelu = refait && !r.enAttente.empty();
@@ -122,7 +122,7 @@ bool relireEtRefaire(RegistrePartage& r) {
         }
         LibererListeCandidat(l);
         l = nullptr;
-        if (charger(r.registre, l, nombre) != Chargement::illisible) {
+        if (lirePart2(r.registre, l, nombre) != Chargement::illisible) {
             r.enAttente.clear();
             remplacerRegistre(r, l, nombre);
             return false;
@@ -138,7 +138,7 @@ bool relireEtRefaire(RegistrePartage& r) {
 constexpr int ESSAIS_DE_SAUVEGARDE = 3;
 
 // The session ends on `s`: said, as the end of the process says it.
-Enregistrement finir(RegistrePartage& r, Situation s) {
+Enregistrement finirLaSession(RegistrePartage& r, Situation s) {
     signaler(s);
     r.fin = s;
     // What waited is lost with the session; the message says so.
@@ -153,7 +153,7 @@ bool chargerRegistrePartage(RegistrePartage& r) {
         signaler(Situation::occupe);
         return false;
     }
-    const bool lu = charger(r.registre, r.liste, r.nombre) != Chargement::illisible;
+    const bool lu = lirePart2(r.registre, r.liste, r.nombre) != Chargement::illisible;
     rendreRegistre(r.registre);
     verifierCompte(r);
     return lu;
@@ -188,7 +188,7 @@ const char* obstacleAuxChangements(const RegistrePartage& r) {
 Enregistrement enregistrerChangements(RegistrePartage& r, const Changement* changements, int n, bool& ligneOuverte) {
     r.enAttente.insert(r.enAttente.end(), changements, changements + n);
     for (int essai = 0;; ++essai) {
-        if (!prendreRegistre(r.registre, annoncerAttente)) return finir(r, Situation::occupe);
+        if (!prendreRegistre(r.registre, annoncerAttente)) return finirLaSession(r, Situation::occupe);
         const bool relu = !registreInchange(r.registre);
         if (relu) {
             if (ligneOuverte) putchar('\n');
@@ -211,7 +211,7 @@ Enregistrement enregistrerChangements(RegistrePartage& r, const Changement* chan
             return {.enregistre = true, .relu = relus};
         }
         if (fin != Situation::modifie || essai + 1 == ESSAIS_DE_SAUVEGARDE)
-            return finir(r, fin == Situation::modifie ? Situation::modifieSaisie : fin);
+            return finirLaSession(r, fin == Situation::modifie ? Situation::modifieSaisie : fin);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "guichet/guichet.h"
 #include "guichet/registre_partage.h"
 #include "part2/menu.h"
-#include "part2/part2.h"
 #include "part2/saisie.h"
 #include "part2/textes.h"
 #include "part2/tour.h"

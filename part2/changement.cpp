@@ -31,14 +31,14 @@ void recompterChoix(Candidat& c) {
 }
 
 // Where a change lands in a register, and whether the rules let it.
-struct Cible {
+struct Visee {
     Refus refus = Refus::aucun;
     MaillonCandidat* candidat = nullptr;
     MaillonChoix* choix = nullptr;  // replacement and deletion: the choice aimed at
 };
 
-Cible trouver(ListeCandidat l, const Changement& c) {
-    Cible t;
+Visee trouver(ListeCandidat l, const Changement& c) {
+    Visee t;
     switch (c.sorte) {
     case SorteChangement::aucun: t.refus = Refus::rien; return t;
     case SorteChangement::creationCandidat:
@@ -159,7 +159,7 @@ MaillonCandidat* candidatVise(ListeCandidat l, const Candidat& vu) {
 Refus examinerChangement(ListeCandidat l, const Changement& c) { return trouver(l, c).refus; }
 
 Application appliquerChangement(ListeCandidat& l, const Changement& c) {
-    const Cible t = trouver(l, c);
+    const Visee t = trouver(l, c);
     Application a{.refus = t.refus};
     if (t.refus != Refus::aucun) return a;
     MaillonCandidat* m = t.candidat;

@@ -743,7 +743,9 @@ TEST_P(SurChaqueMenu, SixPassesPendantQuatreEnregistrements) {
 // file and its lock file; killed as its save goes on, the old file or the
 // complete new one. The kernel drops the lock: the next run proceeds at
 // once and removes what was left.
-TEST_P(SurChaqueMenu, UnDetenteurTueNeBloquePasLaSuite) {
+// Run on the application menu: a save is caught in its walk by its output
+// left unread, which the screens' save, printing nothing, cannot be.
+TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
     struct Mort {
         const char* nom;
         const char* programme;
@@ -756,15 +758,15 @@ TEST_P(SurChaqueMenu, UnDetenteurTueNeBloquePasLaSuite) {
         {"a session 20 ms after its save's walk goes on", CANDIDATURES, 20},
         {"a session 80 ms after its save's walk goes on", CANDIDATURES, 80},
     };
-    const std::string dialogue = ajout(nomDe(1), "Paris").entier();
+    const std::string dialogue = ajout(nomDe(1), "Paris");
     const Seul passeSeule = seul(TPART2, "");
-    const Seul sessionSeule = seulIci(dialogue);
+    const Seul sessionSeule = seulSur(Menu::simple, dialogue);
     const std::vector<std::string> restes = {"part2.don", "part2.don.tmp", "part2.don.verrou"};
     for (const Mort& m : MORTS) {
         SCOPED_TRACE(m.nom);
         ecrireFichier(d / "part2.don", grosRegistre());
         const bool session = m.programme == std::string(CANDIDATURES);
-        Enfant e = session ? ouvrirSession(d.chemin) : lancerEnFond(TPART2, d.chemin);
+        Enfant e = session ? ouvrirSession(d.chemin, Menu::simple) : lancerEnFond(TPART2, d.chemin);
         if (session) ecrire(e, dialogue);
         attendreBloque(e);
         if (m.apresMs < 0) {
