@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "guichet/pliage.h"
 #include "part2/reponses.h"
 #include "guichet/tableau.h"
+#include "part2/saisie.h"
 #include "part2/textes.h"
 
 using namespace textes;
@@ -37,21 +37,6 @@ bool memeVue(const FicheVue& a, const FicheVue& b) {
     return true;
 }
 
-bool memeFormation(const Choix& a, const Choix& b) {
-    return plier(a.ville) == plier(b.ville) && plier(a.departement) == plier(b.departement);
-}
-
-// A candidate chooses a course once: `ch` against its choices but the one
-// at `sauf` (-1: none).
-bool enDouble(const FicheVue& v, const Choix& ch, int sauf) {
-    for (size_t i = 0; i < v.choix.size(); ++i)
-        if (static_cast<int>(i) != sauf && memeFormation(v.choix[i], ch)) {
-            printf(CHOIX_EN_DOUBLE, v.choix[i].ville, v.choix[i].departement);
-            return true;
-        }
-    return false;
-}
-
 // The rank of a choice, from 0, into `rang`; -1 when the clerk cancels.
 bool demanderRang(Lecteur& l, const char* format, const FicheVue& v, int& rang) {
     const int n = static_cast<int>(v.choix.size());
@@ -76,7 +61,6 @@ Changement surLeCandidat(SorteChangement sorte, const FicheVue& v) {
 bool ajouter(Lecteur& l, const FicheVue& v, Decision& d) {
     Choix ch;
     if (!saisirChoixGuichet(l, nullptr, ch)) return false;
-    if (enDouble(v, ch, -1)) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::ajoutChoix, v),
          .enregistre = ligne(ENREGISTRE_AJOUT, ch.ville, ch.departement)};
     d.changement.nouveau = ch;
@@ -89,7 +73,7 @@ bool modifier(Lecteur& l, const FicheVue& v, Decision& d) {
     if (rang < 0) return true;
     Choix ch;
     if (!saisirChoixGuichet(l, &v.choix[rang], ch)) return false;
-    if (memeChoix(ch, v.choix[rang]) || enDouble(v, ch, rang)) return true;
+    if (memeChoix(ch, v.choix[rang])) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::remplacementChoix, v),
          .enregistre = ligne(ENREGISTRE_MODIFICATION, v.choix[rang].ville, v.choix[rang].departement, ch.ville,
                              ch.departement, ch.valeur1, ch.valeur2)};
@@ -145,23 +129,21 @@ bool retirer(Lecteur& l, const FicheVue& v, Decision& d) {
     bool oui = false;
     if (!demanderOuiNon(l, questionRetrait(a).c_str(), oui)) return false;
     if (!oui) return true;
-    d = {.fait = true, .changement = surLeCandidat(SorteChangement::radiationCandidat, v),
+    d = {.fait = true, .changement = surLeCandidat(SorteChangement::retraitCandidat, v),
          .enregistre = ligne(ENREGISTRE_RETRAIT, a.numero, a.nom, a.prenom), .sortie = true};
     return true;
 }
 
-// Another program may have given the candidate the course typed while the
-// clerk typed it: checked again on the register as it now is.
-bool enDoubleMaintenant(const Poste& poste, int numero, const Changement& c) {
-    if (c.sorte != SorteChangement::ajoutChoix && c.sorte != SorteChangement::remplacementChoix) return false;
-    const MaillonCandidat* m = recherchenum(poste.registre(poste.contexte), numero);
-    if (m == nullptr) return false;  // the save says the candidate is gone
-    const FicheVue v = voir(m);
-    int sauf = -1;
-    if (c.sorte == SorteChangement::remplacementChoix)
-        for (size_t i = 0; i < v.choix.size() && sauf < 0; ++i)
-            if (memeChoix(v.choix[i], c.ancien)) sauf = static_cast<int>(i);
-    return enDouble(v, c.nouveau, sauf);
+// A candidate chooses a course once. Another program may have given the
+// candidate the course typed while the clerk typed it: the rule is checked
+// on the register as it now is, before the save, which checks it again
+// under the lock, so that the clerk is told in the card's own words.
+bool enDoubleMaintenant(RegistrePartage& r, const Changement& c) {
+    const ListeCandidat l = registreAJour(r);
+    if (examinerChangement(l, c) != Refus::formationEnDouble) return false;
+    const Choix* deja = formationEnDouble(candidatVise(l, c.candidat), c);
+    printf(CHOIX_EN_DOUBLE, deja->ville, deja->departement);
+    return true;
 }
 
 using Action = bool (*)(Lecteur&, const FicheVue&, Decision&);
@@ -193,6 +175,28 @@ bool demanderAction(Lecteur& l, Action& action, bool& choixRequis) {
 
 }  // namespace
 
+bool enregistrerAuGuichet(RegistrePartage& r, const Changement& c, unsigned lecturesVues) {
+    // Read again since the screen showed what the change was typed on: the
+    // clerk is told, as when the save itself finds it changed.
+    registreAJour(r);
+    const bool change = r.lectures != lecturesVues;
+    const Application a = appliquerAuRegistre(r, c);
+    if (!a) {
+        char raison[TAILLE_REFUS];
+        decrireRefus(r.liste, c, a.refus, raison);
+        // The candidate still has its number, but another program changed
+        // its record meanwhile: it is there, only not as the clerk saw it.
+        if (a.refus == Refus::candidatAbsent && recherchenum(r.liste, c.candidat.numero) != nullptr)
+            snprintf(raison, sizeof raison, REFUS_FICHE_MODIFIEE, c.candidat.numero);
+        printf(CHANGEMENT_IMPOSSIBLE, raison);
+        return false;
+    }
+    bool ligneOuverte = false;
+    const Enregistrement e = enregistrerChangements(r, &c, 1, ligneOuverte);
+    if (e.enregistre && (e.relu || change)) afficher(RELU_ET_ENREGISTRE);
+    return e.enregistre;
+}
+
 bool saisirChoixGuichet(Lecteur& l, const Choix* actuel, Choix& ch) {
     ch = actuel != nullptr ? *actuel : Choix{};
     return demanderChamp(l, LIBELLE_VILLE, Champ::unMot, actuel != nullptr ? actuel->ville : nullptr, ch.ville) &&
@@ -202,14 +206,14 @@ bool saisirChoixGuichet(Lecteur& l, const Choix* actuel, Choix& ch) {
            demanderValeur(l, LIBELLE_VALEUR2, ch.valeur2, ch.valeur2);
 }
 
-bool menerFiche(Lecteur& l, const Poste& poste, int numero) {
+bool menerFiche(Lecteur& l, RegistrePartage& r, int numero) {
     for (;;) {
-        const MaillonCandidat* m = recherchenum(poste.registre(poste.contexte), numero);
+        const MaillonCandidat* m = recherchenum(registreAJour(r), numero);
         if (m == nullptr) {
             printf(PLUS_AU_REGISTRE, numero);
             return true;
         }
-        const unsigned lecturesVues = poste.lectures(poste.contexte);
+        const unsigned lecturesVues = r.lectures;
         const FicheVue v = voir(m);
         afficherFiche(v);
         fputs(ACTIONS_FICHE, stdout);
@@ -219,7 +223,7 @@ bool menerFiche(Lecteur& l, const Poste& poste, int numero) {
         if (action == nullptr) return true;
         // Another program may have changed the candidate while the card was
         // read: the clerk decides on the card as it now is.
-        const MaillonCandidat* maintenant = recherchenum(poste.registre(poste.contexte), numero);
+        const MaillonCandidat* maintenant = recherchenum(registreAJour(r), numero);
         if (maintenant == nullptr) {
             printf(PLUS_AU_REGISTRE, numero);
             return true;
@@ -228,7 +232,7 @@ bool menerFiche(Lecteur& l, const Poste& poste, int numero) {
             fputs(FICHE_CHANGEE, stdout);
             continue;
         }
-        if (const char* obstacle = poste.obstacle(poste.contexte)) {
+        if (const char* obstacle = obstacleAuxChangements(r)) {
             printf("%s\n", obstacle);
             continue;
         }
@@ -238,11 +242,14 @@ bool menerFiche(Lecteur& l, const Poste& poste, int numero) {
         }
         Decision d;
         if (!action(l, v, d)) return false;
-        if (!d.fait || enDoubleMaintenant(poste, numero, d.changement)) {
+        if (!d.fait || enDoubleMaintenant(r, d.changement)) {
             fputs(RIEN_CHANGE, stdout);
             continue;
         }
-        if (!poste.enregistrer(poste.contexte, d.changement, lecturesVues)) continue;
+        if (!enregistrerAuGuichet(r, d.changement, lecturesVues)) {
+            if (r.fin != Situation::aucune) return false;  // the session is over
+            continue;
+        }
         fputs(d.enregistre.c_str(), stdout);
         if (d.sortie) return true;
     }

@@ -21,8 +21,6 @@ using namespace textes;
 
 namespace {
 
-ListeCandidat registreDe(const Poste& p) { return p.registre(p.contexte); }
-
 void afficherMenu(int n) {
     printf(EN_TETE_REGISTRE, n, n > 1 ? "s" : "");
     fputs(MENU_GUICHET, stdout);
@@ -78,7 +76,7 @@ bool choisirParmi(Lecteur& l, const std::vector<const Candidat*>& trouves, bool&
     }
 }
 
-bool rechercher(Lecteur& l, const Poste& p) {
+bool rechercher(Lecteur& l, RegistrePartage& r) {
     std::string tape;
     do {
         if (!demanderLigne(l, QUESTION_RECHERCHE, tape)) return false;
@@ -86,19 +84,19 @@ bool rechercher(Lecteur& l, const Poste& p) {
     } while (tape.empty());
     int numero = 0;
     if (lireNumeroTape(tape, numero)) {
-        if (recherchenum(registreDe(p), numero) != nullptr) return menerFiche(l, p, numero);
+        if (recherchenum(registreAJour(r), numero) != nullptr) return menerFiche(l, r, numero);
         printf(AUCUN_NUMERO, tape.c_str());
         return true;
     }
-    const std::vector<const Candidat*> trouves = parNom(registreDe(p), tape);
+    const std::vector<const Candidat*> trouves = parNom(registreAJour(r), tape);
     if (trouves.empty()) {
         printf(AUCUN_NOM, tape.c_str());
         return true;
     }
-    if (trouves.size() == 1) return menerFiche(l, p, trouves[0]->numero);
+    if (trouves.size() == 1) return menerFiche(l, r, trouves[0]->numero);
     bool choisi = false;
     if (!choisirParmi(l, trouves, choisi, numero)) return false;
-    return !choisi || menerFiche(l, p, numero);
+    return !choisi || menerFiche(l, r, numero);
 }
 
 // The first free number above the largest; 0 when there is none.
@@ -109,9 +107,9 @@ int numeroLibre(ListeCandidat l) {
     return plusGrand < 2147483647LL ? static_cast<int>(plusGrand + 1) : 0;
 }
 
-bool demanderNouveauNumero(Lecteur& l, const Poste& p, int& numero) {
+bool demanderNouveauNumero(Lecteur& l, RegistrePartage& r, int& numero) {
     for (std::string tape;;) {
-        const int libre = numeroLibre(registreDe(p));
+        const int libre = numeroLibre(registreAJour(r));
         char question[96];
         if (libre > 0) snprintf(question, sizeof question, QUESTION_NOUVEAU_NUMERO, libre);
         else snprintf(question, sizeof question, "%s", QUESTION_NOUVEAU_NUMERO_SANS);
@@ -121,7 +119,7 @@ bool demanderNouveauNumero(Lecteur& l, const Poste& p, int& numero) {
             fputs(NUMERO_REFUSE, stdout);
             continue;
         }
-        const MaillonCandidat* autre = recherchenum(registreDe(p), numero);
+        const MaillonCandidat* autre = recherchenum(registreAJour(r), numero);
         if (autre == nullptr) return true;
         printf(NUMERO_DEJA_PRIS, numero, autre->cand.nom, autre->cand.prenom);
     }
@@ -129,37 +127,37 @@ bool demanderNouveauNumero(Lecteur& l, const Poste& p, int& numero) {
 
 // The candidates who bear `nom` already, case and accents aside; whether
 // the clerk creates another one all the same.
-bool accepterHomonymes(Lecteur& l, const Poste& p, const char* nom, bool& creer) {
+bool accepterHomonymes(Lecteur& l, RegistrePartage& r, const char* nom, bool& creer) {
     creer = true;
     const std::string plie = plier(nom);
     bool vu = false;
-    for (ListeCandidat r = registreDe(p); r != nullptr; r = r->suiv) {
-        if (plier(r->cand.nom) != plie) continue;
+    for (ListeCandidat m = registreAJour(r); m != nullptr; m = m->suiv) {
+        if (plier(m->cand.nom) != plie) continue;
         if (!vu) fputs(HOMONYMES_AU_REGISTRE, stdout);
         vu = true;
-        printf(LIGNE_TROUVE, r->cand.numero, r->cand.nom, r->cand.prenom, r->cand.nbChoix);
+        printf(LIGNE_TROUVE, m->cand.numero, m->cand.nom, m->cand.prenom, m->cand.nbChoix);
     }
     return !vu || demanderOuiNon(l, CREER_QUAND_MEME, creer);
 }
 
-bool nouveauCandidat(Lecteur& l, const Poste& p) {
-    if (const char* obstacle = p.obstacle(p.contexte)) {
+bool nouveauCandidat(Lecteur& l, RegistrePartage& r) {
+    if (const char* obstacle = obstacleAuxChangements(r)) {
         printf("%s\n", obstacle);
         return true;
     }
-    registreDe(p);  // brought up to date before the form, which is typed on it
-    const unsigned lecturesVues = p.lectures(p.contexte);
+    registreAJour(r);  // brought up to date before the form, which is typed on it
+    const unsigned lecturesVues = r.lectures;
     Candidat c{};
     bool creer = true;
-    if (!demanderNouveauNumero(l, p, c.numero) || !demanderChamp(l, LIBELLE_NOM, Champ::unMot, nullptr, c.nom) ||
-        !accepterHomonymes(l, p, c.nom, creer))
+    if (!demanderNouveauNumero(l, r, c.numero) || !demanderChamp(l, LIBELLE_NOM, Champ::unMot, nullptr, c.nom) ||
+        !accepterHomonymes(l, r, c.nom, creer))
         return false;
     if (!creer) {
         fputs(RIEN_CREE, stdout);
         return true;
     }
     bool avecChoix = false;
-    Changement ch{.sorte = SorteChangement::inscriptionCandidat};
+    Changement ch{.sorte = SorteChangement::creationCandidat};
     if (!demanderChamp(l, LIBELLE_PRENOM, Champ::ligne, nullptr, c.prenom) ||
         !demanderMoyenne(l, LIBELLE_MATHS, nullptr, c.moyMaths) ||
         !demanderMoyenne(l, LIBELLE_FRANCAIS, nullptr, c.moyFrancais) ||
@@ -168,19 +166,19 @@ bool nouveauCandidat(Lecteur& l, const Poste& p) {
         !demanderOuiNon(l, AJOUTER_CHOIX_MAINTENANT, avecChoix) ||
         (avecChoix && !saisirChoixGuichet(l, nullptr, ch.nouveau)))
         return false;
-    if (avecChoix) ch.sorte = SorteChangement::creationCandidat;
+    ch.avecChoix = avecChoix;
     ch.candidat = c;
-    if (!p.enregistrer(p.contexte, ch, lecturesVues)) return true;
+    if (!enregistrerAuGuichet(r, ch, lecturesVues)) return r.fin == Situation::aucune;
     printf(ENREGISTRE_CREATION, c.numero, c.nom, c.prenom);
-    return menerFiche(l, p, c.numero);
+    return menerFiche(l, r, c.numero);
 }
 
-bool formation(Lecteur& l, const Poste& p) {
+bool formation(Lecteur& l, RegistrePartage& r) {
     std::string ville, departement;
     if (!demanderLigne(l, QUESTION_FORMATION_VILLE, ville) ||
         !demanderLigne(l, QUESTION_FORMATION_DEPARTEMENT, departement))
         return false;
-    afficherFormation(registreDe(p), ville.c_str(), departement.c_str());
+    afficherFormation(registreAJour(r), ville.c_str(), departement.c_str());
     return true;
 }
 
@@ -193,29 +191,30 @@ void montrerRegistre(ListeCandidat l) {
 }
 
 // One entry of the menu; false when the input ended.
-bool entree(Lecteur& l, const Poste& p, int choix) {
+bool entree(Lecteur& l, RegistrePartage& r, int choix) {
     switch (choix) {
-    case 1: return rechercher(l, p);
-    case 2: return nouveauCandidat(l, p);
-    case 3: montrerRegistre(registreDe(p)); return true;
-    case 4: return formation(l, p);
+    case 1: return rechercher(l, r);
+    case 2: return nouveauCandidat(l, r);
+    case 3: montrerRegistre(registreAJour(r)); return true;
+    case 4: return formation(l, r);
     }
     return true;
 }
 
 }  // namespace
 
-int menerGuichet(const Poste& poste) {
+int menerGuichet(RegistrePartage& r) {
     Lecteur l;
     ouvrirLecteurConsole(l, stdin);
     surveillerInterruption();
     int statut = 0;
     for (;;) {
-        registreDe(poste);  // brought up to date before it is counted
-        afficherMenu(poste.candidats(poste.contexte));
+        registreAJour(r);  // brought up to date before it is counted
+        afficherMenu(candidatsDuRegistre(r));
         int choix = 0;
         const bool choisi = demanderEntree(l, choix);
-        const bool suite = choisi && entree(l, poste, choix);
+        const bool suite = choisi && entree(l, r, choix);
+        if (r.fin != Situation::aucune) break;  // a save ended the session, said
         if (!suite && interruptionRecue()) {
             if (!choisi) {
                 putchar('\n');  // Ctrl-C at the menu quits, as 0 does

@@ -12,9 +12,10 @@
 // later. Returns the status of the program: 0 at the end of the session;
 // -1, after the message, when another program holds the register, or when
 // part2.don is not a regular file, cannot be opened or cannot be read
-// faithfully (nothing is then saved: a save would lose what was not read).
-// Ends the process with -1, the old file kept, when a save fails or
-// another program changed part2.don since it was loaded or last saved.
+// faithfully (nothing is then saved: a save would lose what was not read);
+// -1 too, after the message and with the old file kept, when a save ends
+// the session: the lock held too long, a failed write, or part2.don
+// changed again and again under the lock.
 int menerSession();
 
 // The same session run through the clerk's screens (guichet.h) in the

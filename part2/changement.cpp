@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "part2/pliage.h"
 #include "part2/textes.h"
 
 using namespace textes;
 
 namespace {
-
 
 // The choice seen as `vu` at rank `rang` of `l`: there when it still is,
 // otherwise the first equal to it, since another program may have added or
@@ -30,69 +30,73 @@ void recompterChoix(Candidat& c) {
     c.nbChoix = n;
 }
 
-bool ajouterChoix(ListeCandidat l, const Changement& c) {
-    MaillonCandidat* m = candidatVise(l, c.candidat);
-    if (m == nullptr) return false;
-    m->cand.choix = c.enOrdre ? InsertC(m->cand.choix, c.nouveau) : InsertTC(m->cand.choix, c.nouveau);
-    recompterChoix(m->cand);
-    return true;
+// Where a change lands in a register, and whether the rules let it.
+struct Visee {
+    Refus refus = Refus::aucun;
+    MaillonCandidat* candidat = nullptr;
+    MaillonChoix* choix = nullptr;  // replacement and deletion: the choice aimed at
+};
+
+Visee trouver(ListeCandidat l, const Changement& c) {
+    Visee t;
+    switch (c.sorte) {
+    case SorteChangement::aucun: t.refus = Refus::rien; return t;
+    case SorteChangement::creationCandidat:
+        // Numbers tell candidates apart in both menus: a new one never shares one.
+        if (recherchenum(l, c.candidat.numero) != nullptr) t.refus = Refus::numeroPris;
+        return t;
+    default: break;
+    }
+    t.candidat = candidatVise(l, c.candidat);
+    if (t.candidat == nullptr) {
+        t.refus = Refus::candidatAbsent;
+        return t;
+    }
+    Candidat& vise = t.candidat->cand;
+    if (c.sorte == SorteChangement::remplacementChoix || c.sorte == SorteChangement::suppressionChoix) {
+        t.choix = choixVise(vise.choix, c.ancien, c.rang);
+        if (t.choix == nullptr) t.refus = Refus::choixAbsent;
+    }
+    if (t.refus == Refus::aucun && formationEnDouble(t.candidat, c) != nullptr) t.refus = Refus::formationEnDouble;
+    if (c.sorte == SorteChangement::retraitCandidat && vise.choix != nullptr && c.candidat.nbChoix == 0)
+        t.refus = Refus::candidatAvecChoix;
+    return t;
 }
 
-bool remplacerChoix(ListeCandidat l, const Changement& c) {
-    MaillonCandidat* m = candidatVise(l, c.candidat);
-    MaillonChoix* ancien = m != nullptr ? choixVise(m->cand.choix, c.ancien, c.rang) : nullptr;
-    if (ancien == nullptr) return false;
+// Every candidate that goes in or out of the register goes through these
+// two, so that the count of candidates follows the list whatever the kind.
+void entrer(ListeCandidat& l, const Candidat& c, Application& a) {
+    l = Insert(l, c);
+    ++a.ecart;
+}
+
+void sortir(ListeCandidat& l, MaillonCandidat* m, Application& a) {
+    l = SupprimerCandidat(l, m);
+    --a.ecart;
+}
+
+void ajouterChoix(Candidat& vise, const Changement& c) {
+    vise.choix = c.enOrdre ? InsertC(vise.choix, c.nouveau) : InsertTC(vise.choix, c.nouveau);
+}
+
+void remplacerChoix(Candidat& vise, MaillonChoix* ancien, const Changement& c) {
     if (c.enOrdre) {
-        m->cand.choix = InsertC(SupprimerChoix(m->cand.choix, ancien), c.nouveau);
+        vise.choix = InsertC(SupprimerChoix(vise.choix, ancien), c.nouveau);
     } else {
         ancien->ch = c.nouveau;
     }
-    recompterChoix(m->cand);
-    return true;
 }
 
-bool supprimerChoix(ListeCandidat l, const Changement& c) {
-    MaillonCandidat* m = candidatVise(l, c.candidat);
-    MaillonChoix* ancien = m != nullptr ? choixVise(m->cand.choix, c.ancien, c.rang) : nullptr;
-    if (ancien == nullptr) return false;
-    m->cand.choix = SupprimerChoix(m->cand.choix, ancien);
-    recompterChoix(m->cand);
-    return true;
-}
-
-// Numbers tell candidates apart in the menu: a new one never shares one.
-bool creerCandidat(ListeCandidat& l, const Changement& c) {
-    if (recherchenum(l, c.candidat.numero) != nullptr) return false;
+void creerCandidat(ListeCandidat& l, const Changement& c, Application& a) {
     Candidat nouveau = c.candidat;
-    nouveau.choix = InsertTC(nullptr, c.nouveau);
+    nouveau.choix = c.avecChoix ? InsertTC(nullptr, c.nouveau) : nullptr;
     recompterChoix(nouveau);
-    l = Insert(l, nouveau);
-    return true;
-}
-
-// A removal follows the deletion of the candidate's last choice: one that
-// has choices again was given them by someone else, whose work it would undo.
-bool retirerCandidat(ListeCandidat& l, const Changement& c) {
-    MaillonCandidat* m = candidatVise(l, c.candidat);
-    if (m == nullptr || m->cand.choix != nullptr) return false;
-    l = SupprimerCandidat(l, m);
-    return true;
-}
-
-bool inscrireCandidat(ListeCandidat& l, const Changement& c) {
-    if (recherchenum(l, c.candidat.numero) != nullptr) return false;
-    Candidat nouveau = c.candidat;
-    nouveau.choix = nullptr;
-    nouveau.nbChoix = 0;
-    l = Insert(l, nouveau);
-    return true;
+    entrer(l, nouveau, a);
 }
 
 // A new surname may move the candidate in surname order: its node goes and
 // a new one takes the record with the same choice nodes, in one pass each.
-bool corrigerCandidat(ListeCandidat& l, const Changement& c) {
-    MaillonCandidat* m = candidatVise(l, c.candidat);
-    if (m == nullptr) return false;
+void corrigerCandidat(ListeCandidat& l, MaillonCandidat* m, const Changement& c, Application& a) {
     Candidat corrige = m->cand;
     memcpy(corrige.nom, c.corrige.nom, TAILLE_TEXTE);
     memcpy(corrige.prenom, c.corrige.prenom, TAILLE_TEXTE);
@@ -101,19 +105,8 @@ bool corrigerCandidat(ListeCandidat& l, const Changement& c) {
     corrige.moyAnglais = c.corrige.moyAnglais;
     corrige.moySpecialite = c.corrige.moySpecialite;
     m->cand.choix = nullptr;  // kept by the new node
-    l = SupprimerCandidat(l, m);
-    l = Insert(l, corrige);
-    return true;
-}
-
-// The clerk confirmed the removal with the count of choices shown: choices
-// added since by another program go with it, as the clerk asked for the
-// candidate to leave the register.
-bool radierCandidat(ListeCandidat& l, const Changement& c) {
-    MaillonCandidat* m = candidatVise(l, c.candidat);
-    if (m == nullptr) return false;
-    l = SupprimerCandidat(l, m);
-    return true;
+    sortir(l, m, a);
+    entrer(l, corrige, a);
 }
 
 }  // namespace
@@ -143,14 +136,18 @@ bool memeChoix(const Choix& a, const Choix& b) {
            a.valeur1 == b.valeur1 && a.valeur2 == b.valeur2;
 }
 
-int ecartDeCandidats(const Changement& c) {
-    switch (c.sorte) {
-    case SorteChangement::creationCandidat:
-    case SorteChangement::inscriptionCandidat: return 1;
-    case SorteChangement::retraitCandidat:
-    case SorteChangement::radiationCandidat: return -1;
-    default: return 0;
-    }
+bool memeFormation(const Choix& a, const Choix& b) {
+    return plier(a.ville) == plier(b.ville) && plier(a.departement) == plier(b.departement);
+}
+
+const Choix* formationEnDouble(const MaillonCandidat* m, const Changement& c) {
+    if (c.sorte != SorteChangement::ajoutChoix && c.sorte != SorteChangement::remplacementChoix) return nullptr;
+    // A replacement may keep the course of the choice it replaces.
+    const MaillonChoix* remplace =
+        c.sorte == SorteChangement::remplacementChoix ? choixVise(m->cand.choix, c.ancien, c.rang) : nullptr;
+    for (const MaillonChoix* k = m->cand.choix; k != nullptr; k = k->suiv)
+        if (k != remplace && memeFormation(k->ch, c.nouveau)) return &k->ch;
+    return nullptr;
 }
 
 MaillonCandidat* candidatVise(ListeCandidat l, const Candidat& vu) {
@@ -159,39 +156,45 @@ MaillonCandidat* candidatVise(ListeCandidat l, const Candidat& vu) {
     return nullptr;
 }
 
-bool appliquerChangement(ListeCandidat& l, const Changement& c) {
+Refus examinerChangement(ListeCandidat l, const Changement& c) { return trouver(l, c).refus; }
+
+Application appliquerChangement(ListeCandidat& l, const Changement& c) {
+    const Visee t = trouver(l, c);
+    Application a{.refus = t.refus};
+    if (t.refus != Refus::aucun) return a;
+    MaillonCandidat* m = t.candidat;
     switch (c.sorte) {
-    case SorteChangement::aucun: return false;
-    case SorteChangement::ajoutChoix: return ajouterChoix(l, c);
-    case SorteChangement::remplacementChoix: return remplacerChoix(l, c);
-    case SorteChangement::suppressionChoix: return supprimerChoix(l, c);
-    case SorteChangement::creationCandidat: return creerCandidat(l, c);
-    case SorteChangement::retraitCandidat: return retirerCandidat(l, c);
-    case SorteChangement::inscriptionCandidat: return inscrireCandidat(l, c);
-    case SorteChangement::correctionCandidat: return corrigerCandidat(l, c);
-    case SorteChangement::radiationCandidat: return radierCandidat(l, c);
+    case SorteChangement::aucun: break;
+    case SorteChangement::ajoutChoix: ajouterChoix(m->cand, c); break;
+    case SorteChangement::remplacementChoix: remplacerChoix(m->cand, t.choix, c); break;
+    case SorteChangement::suppressionChoix: m->cand.choix = SupprimerChoix(m->cand.choix, t.choix); break;
+    case SorteChangement::creationCandidat: creerCandidat(l, c, a); return a;
+    case SorteChangement::retraitCandidat: sortir(l, m, a); return a;
+    case SorteChangement::correctionCandidat: corrigerCandidat(l, m, c, a); return a;
     }
-    return false;
+    recompterChoix(m->cand);
+    return a;
 }
 
-void decrireRefus(ListeCandidat l, const Changement& c, char (&texte)[TAILLE_REFUS]) {
+void decrireRefus(ListeCandidat l, const Changement& c, Refus refus, char (&texte)[TAILLE_REFUS]) {
     const Candidat& vu = c.candidat;
-    if (c.sorte == SorteChangement::creationCandidat || c.sorte == SorteChangement::inscriptionCandidat) {
-        const MaillonCandidat* autre = recherchenum(l, vu.numero);
-        if (autre != nullptr) {
-            snprintf(texte, sizeof texte, REFUS_NUMERO_PRIS, vu.numero, autre->cand.nom, autre->cand.prenom);
-            return;
-        }
-    }
-    const MaillonCandidat* m = candidatVise(l, vu);
-    if (m == nullptr) {
-        snprintf(texte, sizeof texte, REFUS_CANDIDAT_ABSENT, vu.numero);
-    } else if (c.sorte == SorteChangement::retraitCandidat) {
-        snprintf(texte, sizeof texte, REFUS_CANDIDAT_AVEC_CHOIX, vu.numero);
-    } else if (c.sorte == SorteChangement::inscriptionCandidat || c.sorte == SorteChangement::correctionCandidat ||
-               c.sorte == SorteChangement::radiationCandidat) {
-        snprintf(texte, sizeof texte, REFUS_CANDIDAT_ABSENT, vu.numero);
-    } else {
+    texte[0] = '\0';
+    switch (refus) {
+    case Refus::aucun:
+    case Refus::rien: break;
+    case Refus::candidatAbsent: snprintf(texte, sizeof texte, REFUS_CANDIDAT_ABSENT, vu.numero); break;
+    case Refus::choixAbsent:
         snprintf(texte, sizeof texte, REFUS_CHOIX_ABSENT, c.ancien.ville, c.ancien.departement, vu.numero);
+        break;
+    case Refus::numeroPris:
+        if (const MaillonCandidat* autre = recherchenum(l, vu.numero))
+            snprintf(texte, sizeof texte, REFUS_NUMERO_PRIS, vu.numero, autre->cand.nom, autre->cand.prenom);
+        break;
+    case Refus::formationEnDouble:
+        if (const MaillonCandidat* m = candidatVise(l, vu))
+            if (const Choix* deja = formationEnDouble(m, c))
+                snprintf(texte, sizeof texte, REFUS_FORMATION_EN_DOUBLE, vu.numero, deja->ville, deja->departement);
+        break;
+    case Refus::candidatAvecChoix: snprintf(texte, sizeof texte, REFUS_CANDIDAT_AVEC_CHOIX, vu.numero); break;
     }
 }

@@ -137,7 +137,7 @@ Changement proposerCreation(Lecteur& l, const Consultation& v, const char (&nom)
     if (!demanderNumeroLibre(l, v, c.numero) || !saisirSuiteCandidat(l, c) ||
         !saisirChoixEnregistrable(l, ch))
         return {};
-    return {.sorte = SorteChangement::creationCandidat, .candidat = c, .nouveau = ch};
+    return {.sorte = SorteChangement::creationCandidat, .candidat = c, .nouveau = ch, .avecChoix = true};
 }
 
 // Entry 1 of the submenu: a new choice first in the list of a candidate
@@ -192,7 +192,12 @@ bool afficherRegistre(ListeCandidat l) {
 }
 
 Consultation consulter(ListeCandidat* l) {
-    return {.registre = [](void* contexte) { return *static_cast<ListeCandidat*>(contexte); }, .contexte = l};
+    return {.registre = [](void* contexte) { return *static_cast<ListeCandidat*>(contexte); },
+            .appliquer = [](void* contexte, const Changement& c) {
+                return appliquerChangement(*static_cast<ListeCandidat*>(contexte), c);
+            },
+            .tenu = [](void* contexte) { return *static_cast<ListeCandidat*>(contexte); },
+            .contexte = l};
 }
 
 Changement dialoguer(Lecteur& lecteur, const Consultation& vue, IssueDialogue& issue) {
@@ -225,5 +230,7 @@ Changement dialoguer(Lecteur& lecteur, const Consultation& vue, IssueDialogue& i
 
 Changement proposerRetrait(Lecteur& lecteur, const Candidat& vu) {
     if (!demanderOui(lecteur, QUESTION_RETIRER)) return {};
-    return {.sorte = SorteChangement::retraitCandidat, .candidat = ficheVue(vu)};
+    Candidat sansChoix = ficheVue(vu);
+    sansChoix.nbChoix = 0;  // as the listing just showed it: a removal then takes no one's choices
+    return {.sorte = SorteChangement::retraitCandidat, .candidat = sansChoix};
 }

@@ -12,16 +12,23 @@
 // dialogue shows it or looks up what the clerk named, so that a session
 // can first bring it up to date from part2.don (a register asked for again
 // may be another one: nothing found in the last one is kept across the
-// question); and whether it may be changed now.
+// question); and whether it may be changed now. What the turn of the menu
+// (tour.h) needs besides: the change decided applied to the register held,
+// and that register as it stands, not read again (the changes of one turn
+// go on the register they were typed on).
 struct Consultation {
     ListeCandidat (*registre)(void* contexte);
     // Why the register cannot be changed now, a French line printed in the
     // place of the submenu; nullptr when it can. May be null.
     const char* (*obstacle)(void* contexte) = nullptr;
+    // Applies `c` to the register held, as appliquerChangement does.
+    Application (*appliquer)(void* contexte, const Changement& c) = nullptr;
+    ListeCandidat (*tenu)(void* contexte) = nullptr;
     void* contexte = nullptr;
 };
 
-// A consultation of the register `*l`, as it stands, always open to changes.
+// A consultation of the register `*l`, as it stands, always open to
+// changes, which are applied to `*l` itself.
 Consultation consulter(ListeCandidat* l);
 
 // How a dialogue ended, beyond the change it returns.
@@ -39,7 +46,7 @@ Changement dialoguer(Lecteur& lecteur, const Consultation& vue, IssueDialogue& i
 
 // The question that follows the deletion of a candidate's last choice,
 // once the register is listed: whether to take out the candidate seen as
-// `vu`. Returns its removal, or nothing.
+// `vu`, now without choices. Returns its removal, or nothing.
 Changement proposerRetrait(Lecteur& lecteur, const Candidat& vu);
 
 // Prints the whole register, or the line that says it is empty; true when

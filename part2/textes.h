@@ -343,4 +343,12 @@ inline constexpr char EXPORT_PROPRIETAIRE_PERDU[] =
     "%s perdrait son propriétaire %s, qui ne pourrait plus le lire ni l'écrire : exportation impossible\n";
 inline constexpr char EXPORT_OCCUPE[] = "%s est en cours d'exportation par un autre programme, réessayez plus tard\n";
 
+// ---------------------------------------------------------------- the register's rules
+
+// Why a change does not apply: a course once per candidate. The number,
+// then the city and department of the choice the candidate has already.
+inline constexpr char REFUS_FORMATION_EN_DOUBLE[] = "le candidat %d a déjà un choix %s, %s";
+// The application menu: a change typed that the register's rules refuse, and why.
+inline constexpr char CHANGEMENT_REFUSE[] = "Modification refusée : %s\n";
+
 }  // namespace textes

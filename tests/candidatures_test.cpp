@@ -15,11 +15,9 @@ using namespace textes;
 
 namespace {
 
+// The application menu's session.
 Resultat lancerCandidatures(const std::string& dossier, const std::string& entree, int utilisateur = -1) {
-    Lancement l;
-    l.programme = CANDIDATURES;
-    l.dossier = dossier;
-    l.entree = entree;
+    Lancement l = sessionSur(Menu::simple, dossier, entree);
     l.utilisateur = utilisateur;
     return lancer(l);
 }
@@ -290,10 +288,7 @@ TEST(Session, leListingDuChangementEstCeluiDeLAffichage) {
             SCOPED_TRACE(std::string(c.pourquoi) + ", " + processeurs);
             DossierTemporaire d;
             ecrireFichier(d / "part2.don", registre);
-            Lancement l;
-            l.programme = CANDIDATURES;
-            l.dossier = d.chemin;
-            l.entree = c.entree + "2\n3\n";
+            Lancement l = sessionSur(Menu::simple, d.chemin, c.entree + "2\n3\n");
             l.environnement = {processeurs};
             l.delaiSecondes = 120;
             const Resultat r = lancer(l);
@@ -416,12 +411,12 @@ TEST(Candidatures, EntreeQuAucuneReponseNeContient) {
     // A choice added to Zola, saved before what follows: by the old menu's
     // entry 1 and by the screens' search, card and entry a.
     const struct {
-        const char* menu;
-        bool ecrans;
+        const char* nom;
+        Menu menu;
         std::string ajout;
     } menus[] = {
-        {"the application menu", false, "1\n1\nZola\nLille\nDroit\n"},
-        {"the clerk's screens", true, "1\nZola\na\nLille\nDroit\n\n\n"},
+        {"the application menu", Menu::simple, "1\n1\nZola\nLille\nDroit\n"},
+        {"the clerk's screens", Menu::ecrans, "1\nZola\na\nLille\nDroit\n\n\n"},
     };
     const struct {
         const char* pourquoi;
@@ -440,15 +435,11 @@ TEST(Candidatures, EntreeQuAucuneReponseNeContient) {
     };
     for (const auto& m : menus)
         for (const auto& c : cas) {
-            SCOPED_TRACE(std::string(m.menu) + ": " + c.pourquoi);
+            SCOPED_TRACE(std::string(m.nom) + ": " + c.pourquoi);
             const DossierTemporaire d;
             ecrireFichier(d / "part2.don", FICHIER);
-            Lancement l;
-            l.programme = CANDIDATURES;
-            l.ecrans = m.ecrans;
-            l.dossier = d.chemin;
+            Lancement l = sessionSur(m.menu, d.chemin, c.depuis != nullptr ? "" : m.ajout + c.suite);
             if (c.depuis != nullptr) l.entreeDepuis = c.depuis;
-            else l.entree = m.ajout + c.suite;
             l.delaiSecondes = 20;
             const Resultat r = lancer(l);
             EXPECT_EQ(r.statut, 255);

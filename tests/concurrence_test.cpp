@@ -57,7 +57,8 @@ struct Enfant {
     bool fini() const { return statut >= 0; }
 };
 
-Enfant lancerEnFond(const char* programme, const std::string& dossier, bool ecrans = false) {
+// candidatures on `menu`; the menu does not matter to tpart2.
+Enfant lancerEnFond(const char* programme, const std::string& dossier, Menu menu = Menu::simple) {
     // Closed on exec: a child started later must not hold this one's input
     // open, or closing it would never reach this one as the end of input.
     int in[2], out[2], err[2];
@@ -73,7 +74,7 @@ Enfant lancerEnFond(const char* programme, const std::string& dossier, bool ecra
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         if (chdir(dossier.c_str()) != 0) _exit(120);
         alarm(DELAI_ENFANT);
-        executer(programme, ecrans);
+        executer(programme, menu);
         _exit(127);
     }
     close(in[0]);
@@ -211,15 +212,32 @@ const std::string& grosRegistre() {
 }
 
 // What a program makes of a register when it runs alone, the big one by
-// default; each asked once.
-Seul seul(const char* programme, const std::string& entree, const std::string& registre = grosRegistre()) {
+// default, candidatures on `menu`; each asked once.
+Seul seul(const char* programme, const std::string& entree, const std::string& registre = grosRegistre(),
+          Menu menu = Menu::simple) {
     static std::map<std::string, Seul> deja;
-    const std::string cle = std::string(programme) + '\0' + entree + '\0' + registre;
+    const std::string cle = std::string(programme) + '\0' + entree + '\0' + registre + (menu == Menu::ecrans ? "e" : "s");
     auto trouve = deja.find(cle);
     if (trouve != deja.end()) return trouve->second;
-    const Seul s = seulSurRegistre(programme, registre, entree, DELAI_ENFANT);
+    Seul s;
+    if (menu == Menu::simple) {
+        s = seulSurRegistre(programme, registre, entree, DELAI_ENFANT);
+    } else {
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", registre);
+        Lancement l = sessionSur(menu, d.chemin, entree);
+        l.delaiSecondes = DELAI_ENFANT;
+        const Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << r.sortie.substr(0, 200);
+        s = {lireFichier(d / "part2.don"), r.sortie};
+    }
     deja.emplace(cle, s);
     return s;
+}
+
+// What a session on a menu alone made of `entree`.
+Seul seulSur(Menu menu, const std::string& entree, const std::string& registre = grosRegistre()) {
+    return seul(CANDIDATURES, entree, registre, menu);
 }
 
 // The surname of candidate `k` of the big register.
@@ -281,6 +299,42 @@ void ajouterSansVerrou(const DossierTemporaire& d, const std::string& octets) {
 // What a program that ignores the lock appends: one more block than the header says.
 const std::string BLOC_AJOUTE = "7\nIntrus\nMarc\n10 10 10 10\n0\n";
 
+// How a test drives a session on each menu: the same change, an added
+// choice, typed on either.
+struct FaconDeMenu {
+    const char* nom;
+    std::string pret;  // what the session prints last when it waits for the next change
+    // The choice typed, in two parts: up to the lookup, after which the
+    // clerk is at the city prompt; then the rest, back to `pret`.
+    EnDeuxTemps (*ajout)(const std::string& nom, const std::string& ville);
+    std::string derniereQuestion;  // the prompt after which the save begins
+    // What a session alone printed, with `ligne` where a save that found
+    // part2.don changed says so.
+    std::string (*dire)(const std::string& sortie, const std::string& ligne);
+};
+
+// On the clerk's screens: the candidate found by its surname, its card, a;
+// the values left at 0; back from the card to the main menu.
+EnDeuxTemps ajoutAuGuichet(const std::string& nom, const std::string& ville) {
+    return {"1\n" + nom + "\na\n", "Ville : ", ville + "\nDroit\n\n\nq\n"};
+}
+
+// The screens say the register was read again just before the last
+// "Enregistré".
+std::string avantLeDernierEnregistre(const std::string& sortie, const std::string& ligne) {
+    const size_t i = sortie.rfind("Enregistré : ");
+    if (i == std::string::npos) throw std::runtime_error("a session's output without a change saved");
+    return sortie.substr(0, i) + ligne + sortie.substr(i);
+}
+
+const FaconDeMenu& facon(Menu menu) {
+    static const FaconDeMenu SIMPLE{"menu_simple", textes::MENU, ajoutEnDeuxTemps, textes::Q_DEPARTEMENT,
+                                    avantLeDernierMenu};
+    static const FaconDeMenu ECRANS{"ecrans", "0 Quitter\nVotre choix : ", ajoutAuGuichet, "Seconde valeur [0] : ",
+                                    avantLeDernierEnregistre};
+    return menu == Menu::simple ? SIMPLE : ECRANS;
+}
+
 class Concurrence : public ::testing::Test {
 protected:
     DossierTemporaire d;
@@ -316,13 +370,14 @@ protected:
         attendreTexte(e, depuis, fin);
     }
     // Until the session has printed its first menu and waits for an answer.
-    void attendreMenu(Enfant& e) {
-        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || finitPar(e.lu, textes::MENU); }));
+    void attendreMenu(Enfant& e, Menu menu) {
+        const std::string& pret = facon(menu).pret;
+        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || finitPar(e.lu, pret); }));
         ASSERT_FALSE(e.fini()) << e.lu;
     }
-    Enfant ouvrirSession(const std::string& dossier) {
-        Enfant e = lancerEnFond(CANDIDATURES, dossier);
-        attendreMenu(e);
+    Enfant ouvrirSession(const std::string& dossier, Menu menu) {
+        Enfant e = lancerEnFond(CANDIDATURES, dossier, menu);
+        attendreMenu(e, menu);
         return e;
     }
     // Until the program is in its save's walk, its output pipe full, its
@@ -353,6 +408,20 @@ protected:
         EXPECT_EQ(passe.luErreurs, "");
     }
 };
+
+// The cases that a clerk meets on either menu, run on both.
+class SurChaqueMenu : public Concurrence, public ::testing::WithParamInterface<Menu> {
+protected:
+    const FaconDeMenu& f = facon(GetParam());
+    Enfant ouvrirSession(const std::string& dossier) { return Concurrence::ouvrirSession(dossier, GetParam()); }
+    EnDeuxTemps ajout(const std::string& nom, const std::string& ville) const { return f.ajout(nom, ville); }
+    Seul seulIci(const std::string& entree, const std::string& registre = grosRegistre()) const {
+        return seulSur(GetParam(), entree, registre);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(DeuxMenus, SurChaqueMenu, ::testing::Values(Menu::simple, Menu::ecrans),
+                         [](const ::testing::TestParamInfo<Menu>& i) { return std::string(facon(i.param).nom); });
 
 // ---------------------------------------------------------------- tpart2 and tpart2
 
@@ -422,7 +491,7 @@ TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
 // its end as alone, leaving no lock file. The session then sees the file
 // rewritten: before its lookup, it reads it again without a word; after
 // it, its save reads it again, makes the change on it and says so.
-TEST_F(Concurrence, Tpart2PendantUneSession) {
+TEST_P(SurChaqueMenu, Tpart2PendantUneSession) {
     struct Moment {
         const char* nom;
         bool pendantLaSaisie;  // tpart2 runs at the city prompt, after the lookup; otherwise at the menu
@@ -431,8 +500,8 @@ TEST_F(Concurrence, Tpart2PendantUneSession) {
         {"the session at its menu: its lookup reads the rewritten file, silently", false},
         {"the clerk at the city prompt: the save reads the rewritten file and says so", true},
     };
-    const EnDeuxTemps dialogue = ajoutEnDeuxTemps(nomDe(1), "Paris");
-    const Seul attendu = seul(CANDIDATURES, dialogue.entier());
+    const EnDeuxTemps dialogue = ajout(nomDe(1), "Paris");
+    const Seul attendu = seulIci(dialogue.entier());
     for (const Moment& m : MOMENTS) {
         SCOPED_TRACE(m.nom);
         ecrireFichier(d / "part2.don", grosRegistre());
@@ -440,46 +509,24 @@ TEST_F(Concurrence, Tpart2PendantUneSession) {
         if (m.pendantLaSaisie) taper(session, dialogue.jusquALaPause, dialogue.pause);
         tpart2CommeSeul(d.chemin);
         EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
-        taper(session, m.pendantLaSaisie ? dialogue.suite : dialogue.entier(), textes::MENU);
+        taper(session, m.pendantLaSaisie ? dialogue.suite : dialogue.entier(), f.pret);
         terminerSession(session);
         EXPECT_EQ(session.statut, 0);
-        EXPECT_TRUE(memesOctets(session.lu, m.pendantLaSaisie ? avantLeDernierMenu(attendu.sortie, textes::RELU)
-                                                               : attendu.sortie));
+        EXPECT_TRUE(memesOctets(session.lu, m.pendantLaSaisie ? f.dire(attendu.sortie, textes::RELU) : attendu.sortie));
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
     }
-}
-
-// The clerk's screens: a card shown, then tpart2 rewrites the file while
-// the clerk types a choice for it. The save reads the file again, makes
-// the choice on it and says so before its "Enregistré".
-TEST_F(Concurrence, Tpart2PendantUnFormulaireDuGuichet) {
-    const std::string VOTRE_CHOIX = "Votre choix : ";
-    ecrireFichier(d / "part2.don", grosRegistre());
-    Enfant session = lancerEnFond(CANDIDATURES, d.chemin, true);
-    attendreTexte(session, 0, VOTRE_CHOIX);
-    taper(session, "1\n" + nomDe(1) + "\na\n", "Ville : ");
-    tpart2CommeSeul(d.chemin);
-    const size_t depuis = session.lu.size();
-    taper(session, "Paris\nDroit\n\n\n", VOTRE_CHOIX);
-    terminerSession(session);
-    EXPECT_EQ(session.statut, 0);
-    const std::string dit = session.lu.substr(depuis);
-    EXPECT_NE(dit.find(textes::RELU + "Enregistré : choix Paris, Droit ajouté\n"), std::string::npos) << dit;
-    const std::string apres = lireFichier(d / "part2.don");
-    EXPECT_NE(apres.find("\n" + nomDe(1) + "\n"), std::string::npos);
-    EXPECT_NE(apres.find("Paris\nDroit\n0\n0\n"), std::string::npos);
 }
 
 // The lock goes with the file a link names: a session through a link in
 // another directory, its change typed, waits for the tpart2 that saves
 // beside the file itself, says once that it waits, then reads what tpart2
 // wrote, makes its change on it and saves through the link.
-TEST_F(Concurrence, LeVerrouSuitLeLien) {
+TEST_P(SurChaqueMenu, LeVerrouSuitLeLien) {
     DossierTemporaire ailleurs;
     ASSERT_EQ(symlink((d / "part2.don").c_str(), (ailleurs / "part2.don").c_str()), 0);
-    const EnDeuxTemps dialogue = ajoutEnDeuxTemps(nomDe(1), "Paris");
+    const EnDeuxTemps dialogue = ajout(nomDe(1), "Paris");
     const Seul passeSeule = seul(TPART2, "");
-    const Seul attendu = seul(CANDIDATURES, dialogue.entier(), passeSeule.fichier);
+    const Seul attendu = seulIci(dialogue.entier(), passeSeule.fichier);
 
     Enfant session = ouvrirSession(ailleurs.chemin);
     taper(session, dialogue.jusquALaPause, dialogue.pause);
@@ -494,11 +541,11 @@ TEST_F(Concurrence, LeVerrouSuitLeLien) {
     finir({&passe});
     EXPECT_EQ(passe.statut, 0);
     EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie));
-    attendreTexte(session, depuis, textes::MENU);
+    attendreTexte(session, depuis, f.pret);
     terminerSession(session);
     EXPECT_EQ(session.statut, 0);
-    EXPECT_TRUE(memesOctets(session.lu, apresLePremier(avantLeDernierMenu(attendu.sortie, textes::RELU),
-                                                       textes::Q_DEPARTEMENT, textes::ATTENTE)));
+    EXPECT_TRUE(memesOctets(session.lu, apresLePremier(f.dire(attendu.sortie, textes::RELU), f.derniereQuestion,
+                                                       textes::ATTENTE)));
     EXPECT_TRUE(estLien(ailleurs / "part2.don"));
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
     EXPECT_EQ(ailleurs.entrees(), std::vector<std::string>{"part2.don"});
@@ -518,7 +565,7 @@ struct Etape {
 // changes are kept, whichever saves first. The one that saves second
 // finds the file changed and says so when it looked its candidate up
 // before the other's save; otherwise its lookup read the file again.
-TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {
+TEST_P(SurChaqueMenu, DeuxSessionsAucunAjoutPerdu) {
     struct Ordre {
         const char* nom;
         std::vector<Etape> etapes;
@@ -532,26 +579,25 @@ TEST_F(Concurrence, DeuxSessionsAucunAjoutPerdu) {
          {{0, Morceau::jusquALaPause}, {1, Morceau::jusquALaPause}, {1, Morceau::suite}, {0, Morceau::suite}}, 1, true},
         {"one saves before the other looks up", {{0, Morceau::entier}, {1, Morceau::entier}}, 0, false},
     };
-    const EnDeuxTemps dialogues[2] = {ajoutEnDeuxTemps(nomDe(1), "Paris"), ajoutEnDeuxTemps(nomDe(2), "Nice")};
+    const EnDeuxTemps dialogues[2] = {ajout(nomDe(1), "Paris"), ajout(nomDe(2), "Nice")};
     for (const Ordre& o : ORDRES) {
         SCOPED_TRACE(o.nom);
         const int seconde = 1 - o.premiere;
-        const Seul d1 = seul(CANDIDATURES, dialogues[o.premiere].entier());
-        const Seul d2 = seul(CANDIDATURES, dialogues[seconde].entier(), d1.fichier);
+        const Seul d1 = seulIci(dialogues[o.premiere].entier());
+        const Seul d2 = seulIci(dialogues[seconde].entier(), d1.fichier);
         ecrireFichier(d / "part2.don", grosRegistre());
         Enfant sessions[2] = {ouvrirSession(d.chemin), ouvrirSession(d.chemin)};
         for (const Etape& e : o.etapes) {
             const EnDeuxTemps& dlg = dialogues[e.session];
             if (e.morceau == Morceau::jusquALaPause) taper(sessions[e.session], dlg.jusquALaPause, dlg.pause);
-            if (e.morceau == Morceau::suite) taper(sessions[e.session], dlg.suite, textes::MENU);
-            if (e.morceau == Morceau::entier) taper(sessions[e.session], dlg.entier(), textes::MENU);
+            if (e.morceau == Morceau::suite) taper(sessions[e.session], dlg.suite, f.pret);
+            if (e.morceau == Morceau::entier) taper(sessions[e.session], dlg.entier(), f.pret);
         }
         for (Enfant& s : sessions) terminerSession(s);
         EXPECT_EQ(sessions[0].statut, 0);
         EXPECT_EQ(sessions[1].statut, 0);
         EXPECT_TRUE(memesOctets(sessions[o.premiere].lu, d1.sortie));
-        EXPECT_TRUE(memesOctets(sessions[seconde].lu,
-                                o.relue ? avantLeDernierMenu(d2.sortie, textes::RELU) : d2.sortie));
+        EXPECT_TRUE(memesOctets(sessions[seconde].lu, o.relue ? f.dire(d2.sortie, textes::RELU) : d2.sortie));
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), d2.fichier));
     }
 }
@@ -572,6 +618,9 @@ TEST_F(Concurrence, UneModificationQuiNeTientPlus) {
         {"an added choice, its candidate taken out meanwhile (its last choice deleted, then o)",
          ajoutEnDeuxTemps(nomDe(1), "Paris"), "1\n3\n1\nPhysique\no\n", textes::Q_DEPARTEMENT,
          "le candidat 1 n'est plus au registre"},
+        {"an added choice, the same course given to the candidate meanwhile: a course once, checked again",
+         ajoutEnDeuxTemps(nomDe(1), "Paris"), ajout(nomDe(1), "Paris"), textes::Q_DEPARTEMENT,
+         "le candidat 1 a déjà un choix Paris, Droit"},
         {"a replaced choice, deleted meanwhile", {"1\n2\n2\nPhysique\n", textes::Q_VILLE, "Lille\nChimie\n"},
          "1\n3\n2\nPhysique\nn\n", textes::Q_DEPARTEMENT,
          "le choix Grenoble, Physique du candidat 2 n'est plus au registre"},
@@ -586,12 +635,12 @@ TEST_F(Concurrence, UneModificationQuiNeTientPlus) {
     const std::string ENSUITE = ajout(nomDe(9), "Nice");
     for (const Refus& r : REFUS) {
         SCOPED_TRACE(r.nom);
-        const Seul autre = seul(CANDIDATURES, r.autre);
-        const Seul ensuite = seul(CANDIDATURES, ENSUITE, autre.fichier);
+        const Seul autre = seulSur(Menu::simple, r.autre);
+        const Seul ensuite = seulSur(Menu::simple, ENSUITE, autre.fichier);
         ecrireFichier(d / "part2.don", grosRegistre());
-        Enfant retenue = ouvrirSession(d.chemin);
+        Enfant retenue = ouvrirSession(d.chemin, Menu::simple);
         taper(retenue, r.retenue.jusquALaPause, r.retenue.pause);
-        Enfant session = ouvrirSession(d.chemin);
+        Enfant session = ouvrirSession(d.chemin, Menu::simple);
         taper(session, r.autre, textes::MENU);
         terminerSession(session);
         EXPECT_EQ(session.statut, 0);
@@ -614,20 +663,20 @@ TEST_F(Concurrence, UneModificationQuiNeTientPlus) {
 // saves. None is lost; the second and third saves of a round find the
 // file changed since their lookup and say so, the first's lookup had read
 // the last round's saves.
-TEST_F(Concurrence, TroisSessionsQuinzeChangements) {
+TEST_P(SurChaqueMenu, TroisSessionsQuinzeChangements) {
     const char* const VILLES[] = {"Paris", "Nice", "Lyon", "Lille", "Rome"};
     std::vector<std::vector<EnDeuxTemps>> dialogues(3);
     std::string tout;  // the fifteen in the order they are saved
     for (int tour = 0; tour < 5; ++tour)
         for (int s = 0; s < 3; ++s) {
-            dialogues[s].push_back(ajoutEnDeuxTemps(nomDe(1 + s * 5 + tour), VILLES[tour]));
+            dialogues[s].push_back(ajout(nomDe(1 + s * 5 + tour), VILLES[tour]));
             tout += dialogues[s].back().entier();
         }
-    const Seul attendu = seul(CANDIDATURES, tout);
+    const Seul attendu = seulIci(tout);
     Enfant sessions[3] = {ouvrirSession(d.chemin), ouvrirSession(d.chemin), ouvrirSession(d.chemin)};
     for (int tour = 0; tour < 5; ++tour) {
         for (int s = 0; s < 3; ++s) taper(sessions[s], dialogues[s][tour].jusquALaPause, dialogues[s][tour].pause);
-        for (int s = 0; s < 3; ++s) taper(sessions[s], dialogues[s][tour].suite, textes::MENU);
+        for (int s = 0; s < 3; ++s) taper(sessions[s], dialogues[s][tour].suite, f.pret);
     }
     for (Enfant& s : sessions) terminerSession(s);
     const size_t relues[3] = {0, 5, 5};
@@ -643,12 +692,12 @@ TEST_F(Concurrence, TroisSessionsQuinzeChangements) {
 // Check passes run again and again on 150,000 candidates while a session
 // saves four changes: each waits for the other's save instead of refusing,
 // every pass ends with 0, and all four changes are in the file.
-TEST_F(Concurrence, SixPassesPendantQuatreEnregistrements) {
+TEST_P(SurChaqueMenu, SixPassesPendantQuatreEnregistrements) {
     static const std::string grand = registreEnDesordre(150000, 1);
     ecrireFichier(d / "part2.don", grand);
     std::string changements;
-    for (int k = 1; k <= 4; ++k) changements += ajout(nomDe(k), "Paris");
-    const Seul attendu = seul(CANDIDATURES, changements, grand);
+    for (int k = 1; k <= 4; ++k) changements += ajout(nomDe(k), "Paris").entier();
+    const Seul attendu = seulIci(changements, grand);
 
     std::vector<Enfant> passes;
     passes.reserve(6);
@@ -667,8 +716,8 @@ TEST_F(Concurrence, SixPassesPendantQuatreEnregistrements) {
     };
     for (int k = 1; k <= 4; ++k) {
         const size_t depuis = session.lu.size();
-        ecrire(session, ajout(nomDe(k), "Paris"));
-        piloter([&] { return session.fini() || (session.lu.size() > depuis && finitPar(session.lu, textes::MENU)); });
+        ecrire(session, ajout(nomDe(k), "Paris").entier());
+        piloter([&] { return session.fini() || (session.lu.size() > depuis && finitPar(session.lu, f.pret)); });
     }
     fermerEntree(session);
     piloter([&] {
@@ -694,6 +743,8 @@ TEST_F(Concurrence, SixPassesPendantQuatreEnregistrements) {
 // file and its lock file; killed as its save goes on, the old file or the
 // complete new one. The kernel drops the lock: the next run proceeds at
 // once and removes what was left.
+// Run on the application menu: a save is caught in its walk by its output
+// left unread, which the screens' save, printing nothing, cannot be.
 TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
     struct Mort {
         const char* nom;
@@ -709,13 +760,13 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
     };
     const std::string dialogue = ajout(nomDe(1), "Paris");
     const Seul passeSeule = seul(TPART2, "");
-    const Seul sessionSeule = seul(CANDIDATURES, dialogue);
+    const Seul sessionSeule = seulSur(Menu::simple, dialogue);
     const std::vector<std::string> restes = {"part2.don", "part2.don.tmp", "part2.don.verrou"};
     for (const Mort& m : MORTS) {
         SCOPED_TRACE(m.nom);
         ecrireFichier(d / "part2.don", grosRegistre());
         const bool session = m.programme == std::string(CANDIDATURES);
-        Enfant e = session ? ouvrirSession(d.chemin) : lancerEnFond(TPART2, d.chemin);
+        Enfant e = session ? ouvrirSession(d.chemin, Menu::simple) : lancerEnFond(TPART2, d.chemin);
         if (session) ecrire(e, dialogue);
         attendreBloque(e);
         if (m.apresMs < 0) {
@@ -894,7 +945,7 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
         {
             SCOPED_TRACE("while a clerk types");
             ecrireFichier(d / "part2.don", grosRegistre());
-            Enfant session = ouvrirSession(d.chemin);
+            Enfant session = ouvrirSession(d.chemin, Menu::simple);
             taper(session, dialogue.jusquALaPause, dialogue.pause);
             intrusion.faire(d);
             taper(session, dialogue.suite, textes::MENU);
@@ -910,7 +961,7 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
                 session.lu.resize(session.lu.size() - nonEnregistree.size());
             }
             if (intrusion.issue == Issue::relue) {
-                const Seul attendu = seul(CANDIDATURES, dialogue.entier(), intrusion.apres);
+                const Seul attendu = seulSur(Menu::simple, dialogue.entier(), intrusion.apres);
                 EXPECT_TRUE(memesOctets(session.lu, avantLeDernierMenu(attendu.sortie, textes::RELU)));
                 EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
             } else {
@@ -919,7 +970,7 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
                 EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
                 if (intrusion.issue == Issue::neTientPlus) {  // what a session alone leaves on that file
                     EXPECT_TRUE(
-                        memesOctets(intrusion.apres, seul(CANDIDATURES, dialogue.entier(), intrusion.apres).fichier));
+                        memesOctets(intrusion.apres, seulSur(Menu::simple, dialogue.entier(), intrusion.apres).fichier));
                 }
             }
             EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
@@ -951,7 +1002,7 @@ TEST_F(Concurrence, LigneDuRegistreRelueALaLigne) {
     ecrireFichier(d / "part2.don", fichier::REGISTRE);
     sondage.admis = {fichier::REGISTRE};
     const EnDeuxTemps dialogue = ajoutEnDeuxTemps("Dupont", "Paris");
-    Enfant session = ouvrirSession(d.chemin);
+    Enfant session = ouvrirSession(d.chemin, Menu::simple);
     taper(session, dialogue.jusquALaPause, dialogue.pause);
     // Rewritten in place, the same bytes: only its times tell.
     ecrireFichier(d / "part2.don", fichier::REGISTRE);
@@ -973,7 +1024,7 @@ TEST_F(Concurrence, UneModificationEnAttenteFaiteALaSuivante) {
     const EnDeuxTemps premier = ajoutEnDeuxTemps(nomDe(1), "Paris");
     const std::string second = ajout(nomDe(2), "Nice");
     sondage.admis = {grosRegistre() + BLOC_AJOUTE};
-    Enfant session = ouvrirSession(d.chemin);
+    Enfant session = ouvrirSession(d.chemin, Menu::simple);
     taper(session, premier.jusquALaPause, premier.pause);
     ajouterSansVerrou(d, BLOC_AJOUTE);  // one block more than the header says: no longer reads
     taper(session, premier.suite, textes::MENU);
@@ -982,7 +1033,7 @@ TEST_F(Concurrence, UneModificationEnAttenteFaiteALaSuivante) {
     taper(session, second, textes::MENU);
     terminerSession(session);
     EXPECT_EQ(session.statut, 0);
-    const Seul lesDeux = seul(CANDIDATURES, premier.entier() + second, grosRegistre());
+    const Seul lesDeux = seulSur(Menu::simple, premier.entier() + second, grosRegistre());
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), lesDeux.fichier));
     EXPECT_TRUE(finitPar(session.lu, textes::RELU + textes::MENU));
 }

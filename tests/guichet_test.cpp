@@ -106,6 +106,17 @@ const CasGuichet CAS[] = {
       "Département d'études [Informatique] : ", "Première valeur [3] : ", "Seconde valeur [4] : ",
       "Enregistré : choix Lyon, Informatique devenu Grenoble, Informatique (3, 4)\n", "  2. Grenoble, Informatique (3, 4)\n"},
      "4\n" + DUPOND + DUPONT_FICHE + "2\n" + LILLE + "Grenoble\nInformatique\n3\n4\n" + LEFEVRE + ZOLA},
+    {"a choice's two values alone modified: its own course, no second choice of it",
+     "1\n1007\nm\n2\n\n\n7\n8\nq\n0\n",
+     {"Enregistré : choix Lyon, Informatique devenu Lyon, Informatique (7, 8)\n", "  2. Lyon, Informatique (7, 8)\n"},
+     "4\n" + DUPOND + DUPONT_FICHE + "2\n" + LILLE + "Lyon\nInformatique\n7\n8\n" + LEFEVRE + ZOLA, REGISTRE,
+     {"Refusé", "Rien n'est modifié"}},
+    {"a correction of the speciality average alone is a change",
+     "1\n1020\nc\n\n\n\n\n\n15\nq\n0\n",
+     {"Moyenne de spécialité [14,00] : Enregistré : candidat 1020 corrigé, Lefèvre Paul\n",
+      "Moyennes : maths 14,00, français 14,00, anglais 14,00, spécialité 15,00\n"},
+     "4\n" + DUPOND + DUPONT + "1020\nLefèvre\nPaul\n14.00\t 14.00\t 14.00\t 15.00\n0\n" + ZOLA, REGISTRE,
+     {"Rien n'est modifié"}},
     {"a choice added, then the same course again refused", "1\n1020\na\nNice\nLettres\n5\n\na\nnice\nLETTRES\n\n\nq\n0\n",
      {"Enregistré : choix Nice, Lettres ajouté\n", "  1. Nice, Lettres (5, 0)\n",
       "Refusé : ce candidat a déjà un choix Nice, Lettres\n", "Rien n'est modifié\n"},
@@ -182,11 +193,7 @@ const CasGuichet CAS[] = {
 // Plain candidatures in `dossier` reading `entree`. Bounded: a screen that
 // asks again forever fails instead of hanging.
 Resultat lancerGuichet(const std::string& dossier, const std::string& entree) {
-    Lancement l;
-    l.programme = CANDIDATURES;
-    l.ecrans = true;
-    l.dossier = dossier;
-    l.entree = entree;
+    Lancement l = sessionSur(Menu::ecrans, dossier, entree);
     l.delaiSecondes = 30;
     return lancer(l);
 }
@@ -490,6 +497,88 @@ TEST(Guichet, ficheFaceAUnAutreProgramme) {
         EXPECT_EQ(manquant(r.sortie, cas.attendus), "") << r.sortie;
         for (const std::string& absent : cas.absents) EXPECT_EQ(r.sortie.find(absent), std::string::npos) << absent;
         EXPECT_EQ(lireFichier(d / "part2.don"), cas.apres);
+    }
+}
+
+// ---------------------------------------------------------------- made again under the lock
+
+// The register's lock, held by the test as another program's save holds
+// it: a clerk's save waits for it, and finds part2.don changed once it has it.
+struct VerrouTenu {
+    std::string fichier;
+    int fd = -1;
+    void prendre() {
+        fd = open(fichier.c_str(), O_RDWR | O_CREAT, 0644);
+        struct flock f {};
+        f.l_type = F_WRLCK;
+        f.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_SETLK, &f) != 0) throw std::runtime_error("lock");
+    }
+    // As a holder gives it back: the file removed first, then the lock.
+    void rendre() {
+        unlink(fichier.c_str());
+        close(fd);
+        fd = -1;
+    }
+    ~VerrouTenu() {
+        if (fd >= 0) rendre();
+    }
+};
+
+struct CasSousLeVerrou {
+    const char* pourquoi;
+    std::vector<Etape> avantLaSauvegarde;  // from the menu up to the change's last question
+    const char* derniereQuestion;          // at which the lock is taken, then
+    const char* derniereReponse;           // typed: the save starts and waits
+    const char* ensuite;                   // once the lock is given back: back to the menu and quit
+    std::string autre;                     // part2.don as the holder of the lock leaves it
+    std::string ligne;                     // what the save says
+};
+
+const std::string AUTRE_1043 = "5\n" + DUPOND + DUPONT + LEFEVRE + "1043\nAutre\nMarc\n10.00\t 10.00\t 10.00\t 10.00\n0\n" + ZOLA;
+
+// The change passed every check on the register the clerk saw, and its
+// save waits for the lock; meanwhile another program makes the change
+// impossible. Under the lock, the save reads part2.don again and makes the
+// change again through the register's rules, which refuse it: the line
+// says why, nothing is saved, the session goes on.
+TEST(Guichet, refaiteSousLeVerrouLesReglesDecidentDeNouveau) {
+    const CasSousLeVerrou CAS_VERROU[] = {
+        {"a course the candidate was given meanwhile: a course once",
+         {{"Votre choix : ", false, "1\n"},
+          {"Numéro ou début du nom du candidat : ", false, "1007\n"},
+          {FICHE_DUPONT, false, "a\n"},
+          {"Ville : ", false, "nice\nDROIT\n\n"}},
+         "Seconde valeur [0] : ", "\n", "q\n0\n", DUPONT_AVEC_NICE,
+         "part2.don a été modifié par un autre programme : le candidat 1007 a déjà un choix Nice, Droit, "
+         "modification non enregistrée\n"},
+        {"the number proposed taken meanwhile: a number once",
+         {{"Votre choix : ", false, "2\n"},
+          {"Numéro du candidat [1043] : ", false, "\n"},
+          {"Nom : ", false, "Martin\nLéa\n10\n10\n10\n10\n"}},
+         "Ajouter un choix maintenant ? (o/n) : ", "n\n", "0\n", AUTRE_1043,
+         "part2.don a été modifié par un autre programme : le numéro 1043 est maintenant celui de Autre Marc, "
+         "modification non enregistrée\n"},
+    };
+    for (const CasSousLeVerrou& cas : CAS_VERROU) {
+        SCOPED_TRACE(cas.pourquoi);
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", REGISTRE);
+        VerrouTenu verrou{d / "part2.don.verrou"};
+        std::vector<Etape> etapes = cas.avantLaSauvegarde;
+        etapes.push_back({cas.derniereQuestion, false, cas.derniereReponse, [&] { verrou.prendre(); }});
+        const std::string autre = cas.autre;
+        const std::string dossier = d.chemin;
+        etapes.push_back({"attente…\n", false, cas.ensuite, [&verrou, autre, dossier] {
+                              remplacer(dossier, autre)();
+                              verrou.rendre();
+                          }});
+        const Interactif r = piloter(d.chemin, etapes);
+        EXPECT_EQ(r.statut, 0) << r.sortie;
+        EXPECT_EQ(manquant(r.sortie, {"attente…\n", cas.ligne, "Votre choix : "}), "") << r.sortie;
+        EXPECT_EQ(r.sortie.find("Enregistré"), std::string::npos) << r.sortie;
+        EXPECT_EQ(lireFichier(d / "part2.don"), cas.autre);
+        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
     }
 }
 

@@ -343,11 +343,11 @@ std::string visible(const std::string& s) {
     return "\"" + v + "\"";
 }
 
+// `programme` in `dossier`, reading `entree`; candidatures on the
+// application menu, which these dialogues are made for.
 Resultat lancerBorne(const char* programme, const std::string& dossier, const std::string& entree) {
-    Lancement l;
+    Lancement l = sessionSur(Menu::simple, dossier, entree);
     l.programme = programme;
-    l.dossier = dossier;
-    l.entree = entree;
     l.delaiSecondes = DELAI_SECONDES;
     // A program that loops printing must not fill the test's memory before its time is up.
     l.sortieMax = 1 << 22;

@@ -173,19 +173,19 @@ int utilisateurOrdinaire() {
 }
 
 std::vector<std::string> argumentsDeDepart(const std::string& programme, const std::vector<std::string>& arguments,
-                                           bool ecrans) {
+                                           Menu menu) {
     const size_t barre = programme.rfind('/');
     const std::string nom = barre == std::string::npos ? programme : programme.substr(barre + 1);
     bool option = false;
     for (const std::string& a : arguments) option = option || (a.size() > 1 && a[0] == '-');
     std::vector<std::string> tous;
-    if (nom == "candidatures" && !option && !ecrans) tous.push_back("--menu-simple");
+    if (nom == "candidatures" && !option && menu == Menu::simple) tous.push_back("--menu-simple");
     tous.insert(tous.end(), arguments.begin(), arguments.end());
     return tous;
 }
 
-void executer(const char* programme, bool ecrans) {
-    const std::vector<std::string> arguments = argumentsDeDepart(programme, {}, ecrans);
+void executer(const char* programme, Menu menu) {
+    const std::vector<std::string> arguments = argumentsDeDepart(programme, {}, menu);
     std::vector<char*> argv{const_cast<char*>(programme)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -240,7 +240,7 @@ Resultat lancer(const Lancement& l) {
         for (const std::string& e : l.environnement) putenv(const_cast<char*>(e.c_str()));
         // The alarm outlives exec, so a child that hangs is ended without the parent keeping time.
         if (l.delaiSecondes > 0) alarm(l.delaiSecondes);
-        const std::vector<std::string> arguments = argumentsDeDepart(l.programme, l.arguments, l.ecrans);
+        const std::vector<std::string> arguments = argumentsDeDepart(l.programme, l.arguments, l.ecrans ? Menu::ecrans : Menu::simple);
         std::vector<char*> argv{const_cast<char*>(programme.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -255,6 +255,15 @@ Resultat lancer(const Lancement& l) {
     echanger(in[1], l.entree, out[0], err[0], l.sortieMax, r);
     r.statut = attendre(pid);
     return r;
+}
+
+Lancement sessionSur(Menu menu, const std::string& dossier, const std::string& entree) {
+    Lancement l;
+    l.programme = CANDIDATURES;
+    l.dossier = dossier;
+    l.entree = entree;
+    l.ecrans = menu == Menu::ecrans;
+    return l;
 }
 
 pid_t demarrer(const std::string& programme, const std::string& dossier) {

@@ -40,6 +40,13 @@ struct DossierTemporaire {
     std::vector<std::string> entrees() const;
 };
 
+// The menu a session of candidatures runs on: a test that starts a session
+// names the one it drives (sessionSur, executer).
+enum class Menu {
+    simple,  // --menu-simple: the application menu
+    ecrans,  // no option: the clerk's screens
+};
+
 // How a child process is started.
 struct Lancement {
     std::string programme;
@@ -58,8 +65,14 @@ struct Lancement {
     std::vector<std::string> environnement;  // extra NAME=value entries
     unsigned delaiSecondes = 0;          // when > 0, SIGALRM ends the child after so many seconds
     size_t sortieMax = static_cast<size_t>(-1);  // bytes kept of each output; the rest is read and dropped
-    bool ecrans = false;  // candidatures on its clerk's screens, as a clerk starts it: no --menu-simple added
+    // candidatures on its clerk's screens, as a clerk starts it: no
+    // --menu-simple added. A test that drives a session sets it through
+    // sessionSur, which names the menu.
+    bool ecrans = false;
 };
+
+// candidatures started in `dossier` on `menu`, reading `entree`.
+Lancement sessionSur(Menu menu, const std::string& dossier, const std::string& entree);
 
 struct Resultat {
     std::string sortie;  // standard output
@@ -69,15 +82,16 @@ struct Resultat {
 
 // The arguments a test starts `programme` with, `arguments` after them:
 // candidatures without options opens the clerk's screens, so a run with no
-// option is given --menu-simple, the application menu that the tests
-// written for it expect. Options (an argument starting with "-", a lone
-// "-" aside) are left as they are: they decide themselves. With `ecrans`,
-// nothing is added.
+// option on Menu::simple is given --menu-simple, the application menu.
+// Options (an argument starting with "-", a lone "-" aside) are left as
+// they are: they decide themselves. On Menu::ecrans nothing is added.
+// (Menu::simple is the default for the tests that run candidatures for
+// other ends than a session: its options, its streams, its export.)
 std::vector<std::string> argumentsDeDepart(const std::string& programme, const std::vector<std::string>& arguments,
-                                           bool ecrans = false);
+                                           Menu menu = Menu::simple);
 // execv of `programme` with argumentsDeDepart and no other argument, for a
 // child that starts it itself; returns only when exec fails.
-void executer(const char* programme, bool ecrans = false);
+void executer(const char* programme, Menu menu = Menu::simple);
 
 // Runs a child, every output read, until it ends. A child that drops to
 // another user runs a copy of the program in a directory of its own that

@@ -1,5 +1,5 @@
 // pliage.cpp - folding names for the clerk's searches.
-#include "guichet/pliage.h"
+#include "part2/pliage.h"
 
 #include "socle/lecteur.h"
 
