@@ -24,7 +24,7 @@ struct Decision {
 };
 
 template <class... Valeurs>
-std::string ligne(const char* format, Valeurs... valeurs) {
+std::string formerLigne(const char* format, Valeurs... valeurs) {
     char texte[256];
     snprintf(texte, sizeof texte, format, valeurs...);
     return texte;
@@ -40,7 +40,7 @@ bool memeVue(const FicheVue& a, const FicheVue& b) {
 // The rank of a choice, from 0, into `rang`; -1 when the clerk cancels.
 bool demanderRang(Lecteur& l, const char* format, const FicheVue& v, int& rang) {
     const int n = static_cast<int>(v.choix.size());
-    const std::string question = ligne(format, n);
+    const std::string question = formerLigne(format, n);
     for (std::string tape;;) {
         if (!demanderLigne(l, question.c_str(), tape)) return false;
         rang = -1;
@@ -58,11 +58,11 @@ Changement surLeCandidat(SorteChangement sorte, const FicheVue& v) {
     return {.sorte = sorte, .candidat = v.fiche, .enOrdre = true};
 }
 
-bool ajouter(Lecteur& l, const FicheVue& v, Decision& d) {
+bool ajouterUnChoix(Lecteur& l, const FicheVue& v, Decision& d) {
     Choix ch;
     if (!saisirChoixGuichet(l, nullptr, ch)) return false;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::ajoutChoix, v),
-         .enregistre = ligne(ENREGISTRE_AJOUT, ch.ville, ch.departement)};
+         .enregistre = formerLigne(ENREGISTRE_AJOUT, ch.ville, ch.departement)};
     d.changement.nouveau = ch;
     return true;
 }
@@ -75,7 +75,7 @@ bool modifier(Lecteur& l, const FicheVue& v, Decision& d) {
     if (!saisirChoixGuichet(l, &v.choix[rang], ch)) return false;
     if (memeChoix(ch, v.choix[rang])) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::remplacementChoix, v),
-         .enregistre = ligne(ENREGISTRE_MODIFICATION, v.choix[rang].ville, v.choix[rang].departement, ch.ville,
+         .enregistre = formerLigne(ENREGISTRE_MODIFICATION, v.choix[rang].ville, v.choix[rang].departement, ch.ville,
                              ch.departement, ch.valeur1, ch.valeur2)};
     d.changement.ancien = v.choix[rang];
     d.changement.rang = rang;
@@ -89,11 +89,11 @@ bool supprimer(Lecteur& l, const FicheVue& v, Decision& d) {
     if (rang < 0) return true;
     const Choix& ch = v.choix[rang];
     bool oui = false;
-    if (!demanderOuiNon(l, ligne(CONFIRMER_SUPPRESSION, rang + 1, ch.ville, ch.departement).c_str(), oui))
+    if (!demanderOuiNon(l, formerLigne(CONFIRMER_SUPPRESSION, rang + 1, ch.ville, ch.departement).c_str(), oui))
         return false;
     if (!oui) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::suppressionChoix, v),
-         .enregistre = ligne(ENREGISTRE_SUPPRESSION, ch.ville, ch.departement)};
+         .enregistre = formerLigne(ENREGISTRE_SUPPRESSION, ch.ville, ch.departement)};
     d.changement.ancien = ch;
     d.changement.rang = rang;
     return true;
@@ -111,7 +111,7 @@ bool corriger(Lecteur& l, const FicheVue& v, Decision& d) {
         return false;
     if (memeFiche(a, c)) return true;  // every field kept: nothing to save
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::correctionCandidat, v),
-         .enregistre = ligne(ENREGISTRE_CORRECTION, a.numero, c.nom, c.prenom)};
+         .enregistre = formerLigne(ENREGISTRE_CORRECTION, a.numero, c.nom, c.prenom)};
     d.changement.corrige = c;
     return true;
 }
@@ -119,9 +119,9 @@ bool corriger(Lecteur& l, const FicheVue& v, Decision& d) {
 // The question says what goes with the candidate, in words that agree
 // with the count.
 std::string questionRetrait(const Candidat& a) {
-    if (a.nbChoix == 0) return ligne(CONFIRMER_RETRAIT_SANS_CHOIX, a.numero, a.nom, a.prenom);
-    if (a.nbChoix == 1) return ligne(CONFIRMER_RETRAIT_UN_CHOIX, a.numero, a.nom, a.prenom);
-    return ligne(CONFIRMER_RETRAIT, a.numero, a.nom, a.prenom, a.nbChoix);
+    if (a.nbChoix == 0) return formerLigne(CONFIRMER_RETRAIT_SANS_CHOIX, a.numero, a.nom, a.prenom);
+    if (a.nbChoix == 1) return formerLigne(CONFIRMER_RETRAIT_UN_CHOIX, a.numero, a.nom, a.prenom);
+    return formerLigne(CONFIRMER_RETRAIT, a.numero, a.nom, a.prenom, a.nbChoix);
 }
 
 bool retirer(Lecteur& l, const FicheVue& v, Decision& d) {
@@ -130,7 +130,7 @@ bool retirer(Lecteur& l, const FicheVue& v, Decision& d) {
     if (!demanderOuiNon(l, questionRetrait(a).c_str(), oui)) return false;
     if (!oui) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::retraitCandidat, v),
-         .enregistre = ligne(ENREGISTRE_RETRAIT, a.numero, a.nom, a.prenom), .sortie = true};
+         .enregistre = formerLigne(ENREGISTRE_RETRAIT, a.numero, a.nom, a.prenom), .sortie = true};
     return true;
 }
 
@@ -155,7 +155,7 @@ bool actionDe(const std::string& tape, Action& action, bool& choixRequis) {
     action = nullptr;
     if (tape.size() != 1) return false;
     switch (tape[0] | 0x20) {
-    case 'a': action = ajouter; return true;
+    case 'a': action = ajouterUnChoix; return true;
     case 'm': action = modifier; choixRequis = true; return true;
     case 's': action = supprimer; choixRequis = true; return true;
     case 'c': action = corriger; return true;

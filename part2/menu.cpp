@@ -142,7 +142,7 @@ Changement proposerCreation(Lecteur& l, const Consultation& v, const char (&nom)
 
 // Entry 1 of the submenu: a new choice first in the list of a candidate
 // found by surname, or a new candidate.
-Changement ajouterChoix(Lecteur& l, const Consultation& v) {
+Changement demanderAjoutChoix(Lecteur& l, const Consultation& v) {
     afficher(QUESTION_ETUDIANT);
     char nom[TAILLE_TEXTE];
     if (!saisirTexte(l, nom, Texte::mot)) return {};
@@ -220,7 +220,7 @@ Changement dialoguer(Lecteur& lecteur, const Consultation& vue, IssueDialogue& i
     int sous = 0;
     const Reponse r = scannerEntier(lecteur, sous);
     if (r == Reponse::fin) return {};
-    if (r == Reponse::ok && sous == 1) return ajouterChoix(lecteur, vue);
+    if (r == Reponse::ok && sous == 1) return demanderAjoutChoix(lecteur, vue);
     if (r == Reponse::ok && sous == 2) return modifierChoix(lecteur, vue);
     if (r == Reponse::ok && sous == 3) return supprimerChoix(lecteur, vue);
     // The main menu comes back after this, for a caller that runs it again.

@@ -21,7 +21,7 @@ bool aUnControle(const std::string& s) {
     return false;
 }
 
-bool chiffres(const std::string& s, size_t debut, size_t fin) {
+bool queDesChiffres(const std::string& s, size_t debut, size_t fin) {
     for (size_t i = debut; i < fin; ++i)
         if (s[i] < '0' || s[i] > '9') return false;
     return true;
@@ -162,7 +162,7 @@ bool lireMoyenneTapee(const std::string& tape, float& v) {
     const size_t sep = tape.find_first_of(".,");
     const size_t entiers = sep == std::string::npos ? tape.size() : sep;
     if (tape.empty() || tape == "." || tape == "," || entiers > 2) return false;
-    if (!chiffres(tape, 0, entiers) || (sep != std::string::npos && !chiffres(tape, sep + 1, tape.size())))
+    if (!queDesChiffres(tape, 0, entiers) || (sep != std::string::npos && !queDesChiffres(tape, sep + 1, tape.size())))
         return false;
     std::string point = tape;
     if (sep != std::string::npos) point[sep] = '.';
@@ -175,7 +175,7 @@ bool lireMoyenneTapee(const std::string& tape, float& v) {
 bool lireEntierTape(const std::string& tape, int& v) {
     const bool signe = !tape.empty() && (tape[0] == '-' || tape[0] == '+');
     size_t debut = signe ? 1 : 0;
-    if (debut == tape.size() || !chiffres(tape, debut, tape.size())) return false;
+    if (debut == tape.size() || !queDesChiffres(tape, debut, tape.size())) return false;
     while (debut + 1 < tape.size() && tape[debut] == '0') ++debut;  // leading zeros change no value
     if (tape.size() - debut > 10) return false;
     long long n = strtoll(tape.c_str() + debut, nullptr, 10);

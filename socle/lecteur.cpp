@@ -211,7 +211,7 @@ Lu lireEntier(Lecteur& l, int& valeur) {
     return Lu::ok;
 }
 
-Lu lireReel(Lecteur& l, float& valeur, bool virgule) {
+Lu lireReel(Lecteur& l, float& valeur, bool virguleDecimale) {
     sauterBlancs(l);
     if (reelRapide(l, valeur)) return Lu::ok;
     int c = regarder(l);
@@ -227,7 +227,7 @@ Lu lireReel(Lecteur& l, float& valeur, bool virgule) {
     } else {
         size_t chiffres = prendreChiffres(l, j);
         c = regarder(l);
-        if (c == '.' || (virgule && c == ',')) {
+        if (c == '.' || (virguleDecimale && c == ',')) {
             j.ajouter('.');
             prendre(l);
             chiffres += prendreChiffres(l, j);

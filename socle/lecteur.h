@@ -55,8 +55,8 @@ bool sauterOctet(Lecteur& l);
 Lu lireEntier(Lecteur& l, int& valeur);
 // "%f": skips white space, then a decimal number (optional sign, digits with
 // an optional point, optional exponent, or inf/nan), rounded to the nearest
-// float. With `virgule`, a comma also stands for the decimal point.
-Lu lireReel(Lecteur& l, float& valeur, bool virgule = false);
+// float. With `virguleDecimale`, a comma also stands for the decimal point.
+Lu lireReel(Lecteur& l, float& valeur, bool virguleDecimale = false);
 // Text fields refuse a zero byte (invalide): it would end the text early.
 // "%s": skips white space, then one word of at most 19 bytes.
 Lu lireMot(Lecteur& l, char (&champ)[TAILLE_TEXTE]);
