@@ -12,7 +12,7 @@
 #include "guichet/fiche.h"
 #include "socle/messages.h"
 #include "guichet/pageur.h"
-#include "guichet/pliage.h"
+#include "part2/pliage.h"
 #include "part2/reponses.h"
 #include "guichet/tableau.h"
 #include "part2/textes.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "guichet/pliage.h"
+#include "part2/pliage.h"
 #include "part2/reponses.h"
 #include "part2/textes.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "guichet/pliage.h"
+#include "part2/pliage.h"
 
 namespace {
 
