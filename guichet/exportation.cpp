@@ -255,15 +255,12 @@ bool ecrireParLesLiens(int fd, ListeCandidat l) {
 
 // ---------------------------------------------------------------- the register read
 
-// The register exported lives as long as the process, which hands its
-// memory back whole at its end; held here so that it stays reachable to
-// the very end, where a leak checker looks.
-ListeCandidat registreExporte = nullptr;
-
-// Reads part2.don into registreExporte; false, after the line that says
-// why, when it is not a regular file, cannot be opened or cannot be read
-// faithfully: an export of what was read would pass for the whole.
-bool lireRegistre(Ordre& ordre) {
+// Reads part2.don into `l`; false, after the line that says why, when it
+// is not a regular file, cannot be opened or cannot be read faithfully: an
+// export of what was read would pass for the whole. The register lives as
+// long as the process, which hands its memory back whole at its end; its
+// nodes stay reachable from their pools, where a leak checker looks.
+bool lireRegistre(ListeCandidat& l, Ordre& ordre) {
     Identite identite;
     FILE* f = nullptr;
     mode_t type = 0;
@@ -279,7 +276,7 @@ bool lireRegistre(Ordre& ordre) {
     }
     int n = 0;
     ErreurChargement erreur;
-    registreExporte = chargerRegistre(f, n, &erreur, &ordre);
+    l = chargerRegistre(f, n, &erreur, &ordre);
     if (!erreur.presente) return true;
     AfficherErreurChargement(erreur);
     return false;
@@ -352,20 +349,21 @@ int exporterRegistre(const char* fichier, bool forcer) {
     } catch (const std::bad_alloc&) {
         plusDeMemoire();
     }
+    ListeCandidat registre = nullptr;
     Ordre ordre;  // the nodes in list order, for slices on the threads
-    if (!lireRegistre(ordre)) {
+    if (!lireRegistre(registre, ordre)) {
         libererOrdre(ordre);
         return STATUT_ECHEC;
     }
     // The array spares a walk by the links, which would wait on each node.
-    const size_t candidats = ordre.noeuds != nullptr ? ordre.nombre : compterCandidats(registreExporte);
+    const size_t candidats = ordre.noeuds != nullptr ? ordre.nombre : compterCandidats(registre);
     const Situation ouverture = ouvrirRemplacement(m);
     if (ouverture != Situation::aucune) {
         libererOrdre(ordre);
         signalerOuverture(fichier, ouverture, m);
         return STATUT_ECHEC;
     }
-    const bool ecrit = ecrireCsv(m.fd, registreExporte, ordre);
+    const bool ecrit = ecrireCsv(m.fd, registre, ordre);
     if (!ecrit) m.raison = errno != 0 ? errno : EIO;
     libererOrdre(ordre);
     // Without --force, onto a name still free: a file made there since the check is kept.
