@@ -194,11 +194,15 @@ bool enregistrerAuGuichet(RegistrePartage& r, const Changement& c, unsigned lect
         if (a.refus == Refus::candidatAbsent && recherchenum(r.liste, c.candidat.numero) != nullptr)
             snprintf(raison, sizeof raison, REFUS_FICHE_MODIFIEE, c.candidat.numero);
         printf(CHANGEMENT_IMPOSSIBLE, raison);
+        direDernierAuteur(r.registre, c.candidat.numero);
         return false;
     }
     bool ligneOuverte = false;
     const Enregistrement e = enregistrerChangements(r, &c, 1, ligneOuverte);
-    if (e.enregistre && (e.relu || change)) afficher(RELU_ET_ENREGISTRE);
+    if (e.enregistre && (e.relu || change)) {
+        afficher(RELU_ET_ENREGISTRE);
+        direDernierAuteur(r.registre, -1, true);
+    }
     return e.enregistre;
 }
 
@@ -239,6 +243,7 @@ bool menerFiche(Lecteur& l, RegistrePartage& r, int numero) {
         }
         if (!memeVue(voir(maintenant), v)) {
             fputs(FICHE_CHANGEE, stdout);
+            direDernierAuteur(r.registre, numero);
             continue;
         }
         if (const char* obstacle = obstacleAuxChangements(r)) {

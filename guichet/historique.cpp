@@ -133,6 +133,25 @@ void afficherHistorique(const Registre& r, int numero) {
     });
 }
 
+void direDernierAuteur(const Registre& r, long numero, bool sansMoi) {
+    LigneJournal trouvee;
+    bool vue = false;
+    const std::string moi = sansMoi ? utilisateurReel() : std::string();
+    // A conflict is said at once: the search goes back so far, no further.
+    long restantes = 100000;
+    (void)changementsAReboursJournal(cheminJournal(r), identiteDe(r.cible), [&](const LigneJournal& l) {
+        if (l.sorte == SorteLigne::exterieur || --restantes == 0) return false;  // a program that writes no line came last
+        if ((numero >= 0 && l.candidat != numero) || (sansMoi && l.utilisateur == moi)) return true;
+        trouvee = l;
+        vue = true;
+        return false;
+    });
+    if (!vue) return;
+    std::string jour, heure;
+    jourEtHeure(trouvee.date, jour, heure);
+    printf(DERNIER_AUTEUR, trouvee.utilisateur.c_str(), jour.c_str(), heure.c_str());
+}
+
 int listerJournal(long numero) {
     Registre r;
     resoudreSansVerrou(r);

@@ -39,6 +39,12 @@ std::vector<LigneJournal> historiqueDe(const Registre& r, long numero);
 // The card's `h`: those lines, or that there are none.
 void afficherHistorique(const Registre& r, int numero);
 
+// After a line that says another program changed the register (numero < 0)
+// or candidate `numero`: who did, and when, from the newest change of the
+// journal that touched it (with `sansMoi`, the newest by another user than
+// this one: after a save of its own); nothing when the journal does not know.
+void direDernierAuteur(const Registre& r, long numero, bool sansMoi = false);
+
 // candidatures --journal: every change (numero < 0) or one candidate's,
 // oldest first, through the pager on a terminal; the damaged lines said.
 // The program's status.

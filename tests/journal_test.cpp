@@ -225,3 +225,50 @@ TEST(Journal, lesAnnulationsRemontentLesModifications) {
     const Resultat sansHistoire = surLesEcrans(d.chemin, "1\n1007\nh\nq\n0\n");
     EXPECT_NE(sansHistoire.sortie.find("Aucune modification de ce candidat au journal\n"), std::string::npos);
 }
+
+// A conflict says who changed the candidate last, and when; after a save of
+// one's own, who else did; nothing when the journal does not know.
+TEST(Journal, unConflitDitQuiEtQuand) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    const std::string moi = utilisateurReel();
+    std::string lignes;
+    const struct {
+        const char* qui;
+        long candidat;
+        const char* date;
+    } faites[] = {{"accueil2", 1042, "2027-01-02T14:32:05+01:00"}, {"accueil3", 1007, "2027-03-05T09:07:00+01:00"}};
+    long numero = 0;
+    for (const auto& f : faites) {
+        LigneJournal l;
+        l.numero = ++numero;
+        l.date = f.date;
+        l.utilisateur = f.qui;
+        l.sorte = SorteLigne::correction;
+        l.candidat = f.candidat;
+        l.avant = photo("Zola", "Émile", {});
+        l.apres = photo("Zola", "Émile", {});
+        l.fichier = "-";
+        lignes += formerLigneJournal(l);
+        LigneJournal confirme;
+        confirme.numero = ++numero;
+        confirme.date = f.date;
+        confirme.utilisateur = f.qui;
+        confirme.sorte = SorteLigne::confirme;
+        confirme.reference = confirme.candidat = l.numero;
+        confirme.fichier = identiteDe(d / "part2.don");
+        lignes += formerLigneJournal(confirme);
+    }
+    ecrireFichier(d / "part2.don.journal", lignes);
+    DansDossier ici(d.chemin);
+    Registre r;
+    resoudreSansVerrou(r);
+    EXPECT_EQ(capturerSortie([&] { direDernierAuteur(r, 1042); }),
+              "(dernière modification par accueil2 le 2 janvier à 14:32)\n");
+    EXPECT_EQ(capturerSortie([&] { direDernierAuteur(r, -1); }),
+              "(dernière modification par accueil3 le 5 mars à 09:07)\n");
+    EXPECT_EQ(capturerSortie([&] { direDernierAuteur(r, 12); }), "");
+    if (moi == "accueil3") GTEST_SKIP() << "the test's user bears the name of the journal's";
+    EXPECT_EQ(capturerSortie([&] { direDernierAuteur(r, -1, true); }),
+              "(dernière modification par accueil3 le 5 mars à 09:07)\n");
+}
