@@ -1,8 +1,8 @@
 // annulation.cpp - the undo of the user's last change.
 #include "guichet/annulation.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "guichet/historique.h"
 #include "part2/reponses.h"
@@ -12,8 +12,6 @@
 using namespace textes;
 
 namespace {
-
-bool contient(const std::vector<long>& v, long n) { return std::find(v.begin(), v.end(), n) != v.end(); }
 
 // The rank in `de` of the first choice `de` has more than `sur`; -1 when none.
 int rangEnPlus(const std::vector<Choix>& de, const std::vector<Choix>& sur) {
@@ -39,36 +37,52 @@ Candidat ficheDe(const Photo& p, long numero) {
 
 Annulable derniereDe(const Registre& r, const std::string& utilisateur) {
     Annulable a;
-    std::vector<long> annulees;          // changes taken back by a later undo
-    std::vector<LigneJournal> depuis;    // every line newer than the one looked for
-    (void)changementsAReboursJournal(cheminJournal(r), identiteDe(r.cible), [&](const LigneJournal& l) {
+    std::set<long> annulees;             // changes taken back by a later undo
+    // Every line newer than the one looked for, as much of it as judges it.
+    struct Depuis {
+        long numero, candidat, reference;
+        bool exterieur;
+    };
+    std::vector<Depuis> depuis;
+    (void)changementsAReboursJournal(cheminJournal(r), identiteDe(r.cible), [&](const LigneJournal& l,
+                                                                                 const std::string& texte) {
         if (l.sorte != SorteLigne::exterieur) {
-            if (l.reference != 0) annulees.push_back(l.reference);
-            else if (l.utilisateur == utilisateur && !contient(annulees, l.numero)) {
+            if (l.reference != 0) annulees.insert(l.reference);
+            else if (l.utilisateur == utilisateur && !annulees.contains(l.numero) &&
+                     lireLigneJournal(texte, a.ligne)) {
                 a.trouve = true;
-                a.ligne = l;
                 return false;
             }
         }
-        depuis.push_back(l);
+        depuis.push_back({l.numero, l.candidat, l.reference, l.sorte == SorteLigne::exterieur});
         return true;
     });
     if (!a.trouve) return a;
     // What came over it: a line on the same candidate (or another program's
     // change), a change undone since and its undo aside, which cancel out.
-    for (const LigneJournal& l : depuis) {  // newest first
-        if (l.sorte == SorteLigne::exterieur) {
-            if (!a.gene) a.genante = l, a.gene = true;
+    long genante = 0;
+    for (const Depuis& l : depuis) {  // newest first
+        if (l.exterieur) {
+            if (!a.gene) genante = l.numero, a.gene = true;
             continue;
         }
         if (l.candidat != a.ligne.candidat) continue;
-        const bool annulee = contient(annulees, l.numero);
-        bool annuleUnDepuis = false;
-        for (const LigneJournal& autre : depuis) annuleUnDepuis = annuleUnDepuis || autre.numero == l.reference;
-        if (annulee || (l.reference != 0 && annuleUnDepuis)) continue;
-        a.genante = l;
+        const bool annulee = annulees.contains(l.numero);
+        // Undone here: the change it undoes came after the one looked for.
+        const bool annuleUnDepuis = l.reference > a.ligne.numero && annulees.contains(l.reference);
+        if (annulee || annuleUnDepuis) continue;
+        genante = l.numero;
         a.gene = true;
         break;
+    }
+    if (a.gene) {
+        // Its user and date, read from the line itself.
+        const long cherche = genante;
+        (void)lireAReboursJournal(cheminJournal(r), [&](const LueDuJournal& l) {
+            if (l.abimee || l.ligne.numero != cherche) return l.abimee || l.ligne.numero > cherche;
+            if (!lireLigneJournal(*l.texte, a.genante)) a.genante = l.ligne;
+            return false;
+        });
     }
     return a;
 }

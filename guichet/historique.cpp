@@ -113,9 +113,11 @@ void ecrireLigneFrancaise(FILE* f, const LigneJournal& l) {
 
 std::vector<LigneJournal> historiqueDe(const Registre& r, long numero) {
     std::vector<LigneJournal> lignes;
-    (void)changementsAReboursJournal(cheminJournal(r), identiteDe(r.cible), [&](const LigneJournal& l) {
+    (void)changementsAReboursJournal(cheminJournal(r), identiteDe(r.cible), [&](const LigneJournal& l,
+                                                                                 const std::string& texte) {
         if (l.sorte == SorteLigne::exterieur || l.candidat != numero) return true;
-        lignes.push_back(l);
+        LigneJournal entiere;
+        if (lireLigneJournal(texte, entiere)) lignes.push_back(entiere);
         return l.sorte != SorteLigne::creation || l.reference != 0;
     });
     return {lignes.rbegin(), lignes.rend()};
@@ -139,12 +141,12 @@ void direDernierAuteur(const Registre& r, long numero, bool sansMoi) {
     const std::string moi = sansMoi ? utilisateurReel() : std::string();
     // A conflict is said at once: the search goes back so far, no further.
     long restantes = 100000;
-    (void)changementsAReboursJournal(cheminJournal(r), identiteDe(r.cible), [&](const LigneJournal& l) {
+    (void)changementsAReboursJournal(cheminJournal(r), identiteDe(r.cible), [&](const LigneJournal& l,
+                                                                                 const std::string& texte) {
         if (l.sorte == SorteLigne::exterieur || --restantes == 0) return false;  // a program that writes no line came last
         if ((numero >= 0 && l.candidat != numero) || (sansMoi && l.utilisateur == moi)) return true;
-        trouvee = l;
-        vue = true;
-        return false;
+        vue = lireLigneJournal(texte, trouvee);
+        return !vue;
     });
     if (!vue) return;
     std::string jour, heure;
@@ -159,7 +161,8 @@ int listerJournal(long numero) {
     // The changes in part2.don, by their numbers, judged from the end; the
     // lines are then printed from the start.
     std::vector<bool> retenus;
-    const bool lu = changementsAReboursJournal(chemin, identiteDe(r.cible), [&](const LigneJournal& l) {
+    const bool lu = changementsAReboursJournal(chemin, identiteDe(r.cible), [&](const LigneJournal& l,
+                                                                                 const std::string&) {
         if (l.numero < 0 || l.numero > 100000000L) return true;
         if (retenus.size() <= static_cast<size_t>(l.numero)) retenus.resize(static_cast<size_t>(l.numero) + 1);
         retenus[static_cast<size_t>(l.numero)] = true;

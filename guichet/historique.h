@@ -19,8 +19,10 @@ void ecrireLigneFrancaise(FILE* f, const LigneJournal& l);
 
 // The lines of the journal `chemin` that are changes in part2.don (and the
 // lines that say another program changed it), newest first, read from the
-// end until `encore` says no more is wanted. `identite`: part2.don now.
-// False when the journal cannot be read.
+// end until `encore` says no more is wanted; it is given the fields that
+// judge the line (lireEnTeteJournal) and the line itself, for
+// lireLigneJournal. `identite`: part2.don now. False when the journal
+// cannot be read.
 template <class F>
 bool changementsAReboursJournal(const std::string& chemin, const std::string& identite, F encore) {
     Rebours rebours;
@@ -29,7 +31,7 @@ bool changementsAReboursJournal(const std::string& chemin, const std::string& id
         if (l.abimee) return true;
         const bool change = changementAuRegistre(rebours, l.ligne);
         if (!change && l.ligne.sorte != SorteLigne::exterieur) return true;
-        return encore(l.ligne);
+        return encore(l.ligne, *l.texte);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -170,10 +171,11 @@ bool lireChoixPhoto(const std::string& champ, Photo& p) {
     return true;
 }
 
-bool dansPaires(const std::vector<long>& paires, long n) {
-    for (size_t i = 0; i + 1 < paires.size(); i += 2)
-        if (n >= paires[i] && n <= paires[i + 1]) return true;
-    return false;
+bool dansPaires(const std::map<long, long>& paires, long n) {
+    auto p = paires.upper_bound(n);
+    if (p == paires.begin()) return false;
+    --p;
+    return n >= p->first && n <= p->second;
 }
 
 Photo photographier(const MaillonCandidat* m) {
@@ -291,6 +293,43 @@ bool lireLigneJournal(const std::string& texte, LigneJournal& l) {
            lireFiche(champs[8], l.apres) && lireChoixPhoto(champs[9], l.apres);
 }
 
+bool lireEnTeteJournal(const std::string& texte, LigneJournal& l) {
+    // The starts of the twelve fields.
+    size_t debuts[12];
+    size_t n = 0;
+    debuts[n++] = 0;
+    for (size_t i = 0; i < texte.size() && n <= 12; ++i)
+        if (texte[i] == '\t') {
+            if (n == 12) return false;
+            debuts[n++] = i + 1;
+        }
+    if (n != 12 || texte.size() - debuts[11] != 8) return false;
+    auto champ = [&](int k) { return std::string_view(texte).substr(debuts[k], debuts[k + 1] - 1 - debuts[k]); };
+    auto entier = [&](int k, long& v) {
+        const std::string_view s = champ(k);
+        if (s.empty() || s.size() > 18) return false;
+        long x = 0;
+        bool negatif = s[0] == '-';
+        for (size_t i = negatif ? 1 : 0; i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            x = x * 10 + (s[i] - '0');
+        }
+        v = negatif ? -x : x;
+        return true;
+    };
+    const std::string_view sorte = champ(3);
+    int k = 0;
+    while (k < NOMBRE_DE_SORTES && sorte != NOMS_DES_SORTES[k]) ++k;
+    if (k == NOMBRE_DE_SORTES) return false;
+    l.sorte = static_cast<SorteLigne>(k);
+    const std::string_view utilisateur = champ(2);
+    l.utilisateur.clear();
+    for (size_t i = 0; i < utilisateur.size(); ++i)
+        l.utilisateur += utilisateur[i] == '\\' && i + 1 < utilisateur.size() ? utilisateur[++i] : utilisateur[i];
+    l.fichier.assign(champ(10));
+    return entier(0, l.numero) && entier(4, l.reference) && entier(5, l.candidat);
+}
+
 bool parcourirAReboursJournal(const std::string& chemin, bool (*voir)(const LueDuJournal&, void*), void* contexte) {
     const int fd = open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
@@ -307,10 +346,12 @@ bool parcourirAReboursJournal(const std::string& chemin, bool (*voir)(const LueD
     bool suite = true;
     bool lu = true;
     // Hands one line (without its end) to `voir`.
-    auto donner = [&](std::string&& texte, off_t debut, bool sansFin) {
-        LueDuJournal l;
+    LueDuJournal l;
+    std::string texte;
+    auto donner = [&](off_t debut, bool sansFin) {
+        l.texte = &texte;
         l.derniere = sansFin;
-        l.abimee = sansFin || !lireLigneJournal(texte, l.ligne);
+        l.abimee = sansFin || !lireEnTeteJournal(texte, l.ligne);
         if (l.abimee) l.ligne = LigneJournal{};
         l.ligne.debut = debut;
         suite = voir(l, contexte);
@@ -325,21 +366,23 @@ bool parcourirAReboursJournal(const std::string& chemin, bool (*voir)(const LueD
         }
         // The lines of the block, from its end; the bytes after its last line end go with `reste`.
         off_t fin = taille;
-        for (off_t i = taille - 1; i >= 0 && suite; --i) {
-            if (bloc[i] != '\n') continue;
-            std::string texte(bloc.data() + i + 1, bloc.data() + fin);
+        while (suite && fin > 0) {
+            const void* trouve = memrchr(bloc.data(), '\n', static_cast<size_t>(fin));
+            if (trouve == nullptr) break;
+            const off_t i = static_cast<const char*>(trouve) - bloc.data();
+            texte.assign(bloc.data() + i + 1, bloc.data() + fin);
             texte += reste;
             reste.clear();
-            if (!(texte.empty() && derniere)) {
-                const bool sansFin = derniere;
-                donner(std::move(texte), position + i + 1, sansFin);
-            }
+            if (!(texte.empty() && derniere)) donner(position + i + 1, derniere);
             derniere = false;
             fin = i;
         }
         if (suite) reste.insert(0, bloc.data(), static_cast<size_t>(fin));
     }
-    if (suite && lu && position == 0 && !reste.empty()) donner(std::move(reste), 0, derniere);
+    if (suite && lu && position == 0 && !reste.empty()) {
+        texte = std::move(reste);
+        donner(0, derniere);
+    }
     close(fd);
     return lu;
 }
@@ -347,11 +390,11 @@ bool parcourirAReboursJournal(const std::string& chemin, bool (*voir)(const LueD
 bool changementAuRegistre(Rebours& r, const LigneJournal& l) {
     switch (l.sorte) {
     case SorteLigne::confirme:
-        r.confirmes.insert(r.confirmes.end(), {l.reference, l.candidat});
+        r.confirmes.emplace(l.reference, l.candidat);
         r.regle = true;
         return false;
     case SorteLigne::sansSuite:
-        r.sansSuite.insert(r.sansSuite.end(), {l.reference, l.candidat});
+        r.sansSuite.emplace(l.reference, l.candidat);
         r.regle = true;
         return false;
     case SorteLigne::exterieur: r.regle = true; return false;

@@ -14,6 +14,7 @@
 // lines for changes not (yet) made.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ struct Trace {
     Photo avant, apres;
 };
 
-// The same record (its number aside) and the same choices in the same order.
+// The same record (its number aside) and the same choices, in any order.
 bool memePhoto(const Photo& a, const Photo& b);
 // The candidate numbered `numero` in `l` as it is now.
 Photo photoDuCandidat(ListeCandidat l, int numero);
@@ -72,14 +73,20 @@ std::string formerLigneJournal(const LigneJournal& l);
 // A line (without its end) read back; false when it is damaged: a cut
 // write, a control sum that does not match, a field that does not read.
 bool lireLigneJournal(const std::string& texte, LigneJournal& l);
+// Only the fields that judge the line (see LueDuJournal), without its control sum.
+bool lireEnTeteJournal(const std::string& texte, LigneJournal& l);
 
 // Reads the journal `chemin` from its end, blocks at a time, calling `voir`
 // for each whole line, newest first, until it returns false. A last line
-// without its end (a cut write) and any line that does not read are given
-// with `abimee` true and are never changes. False when the journal cannot
-// be opened (none: true, nothing seen).
+// without its end (a cut write) and any line whose fields do not read are
+// given with `abimee` true and are never changes. Only the fields that
+// judge a line are read (its number, user, kind, reference, candidate and
+// file; no date, no record): lireLigneJournal on `texte` reads the rest,
+// and checks its control sum, for the lines kept. False when the journal
+// cannot be opened (none: true, nothing seen).
 struct LueDuJournal {
     LigneJournal ligne;
+    const std::string* texte = nullptr;  // the line, without its end
     bool abimee = false;
     bool derniere = false;  // the last bytes of the journal, without line end
 };
@@ -97,8 +104,8 @@ bool lireAReboursJournal(const std::string& chemin, F voir) {
 // settled sans-suite is not; an unsettled one (the journal's last lines)
 // is when part2.don is no longer the file it names.
 struct Rebours {
-    std::vector<long> confirmes;  // pairs: first and last numbers settled confirme
-    std::vector<long> sansSuite;  // pairs: settled sans-suite
+    std::map<long, long> confirmes;  // first number settled confirme, and the last
+    std::map<long, long> sansSuite;  // settled sans-suite
     bool regle = false;           // a settling line was seen: every change line before it is settled
     std::string identite;         // part2.don now (identiteDe)
 };

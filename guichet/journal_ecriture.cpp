@@ -154,8 +154,15 @@ bool memePhoto(const Photo& a, const Photo& b) {
     Candidat fa = a.fiche, fb = b.fiche;
     fb.numero = fa.numero;
     if (!memeFiche(fa, fb) || a.choix.size() != b.choix.size()) return false;
-    for (size_t i = 0; i < a.choix.size(); ++i)
-        if (!memeChoix(a.choix[i], b.choix[i])) return false;
+    // In any order: a register read again holds its choices in department
+    // order, the session that added one where its menu put it.
+    std::vector<bool> pris(b.choix.size(), false);
+    for (const Choix& c : a.choix) {
+        size_t j = 0;
+        while (j < b.choix.size() && (pris[j] || !memeChoix(c, b.choix[j]))) ++j;
+        if (j == b.choix.size()) return false;
+        pris[j] = true;
+    }
     return true;
 }
 
@@ -174,7 +181,8 @@ bool reglerJournal(const Registre& r, long& prochain) {
             reglementVu = true;
             return false;
         }
-        enSuspens.push_back(l.ligne);
+        LigneJournal entiere;
+        if (lireLigneJournal(*l.texte, entiere)) enSuspens.push_back(entiere);
         return true;
     });
     if (!lu) {

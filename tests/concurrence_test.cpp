@@ -34,6 +34,7 @@
 #include "outils.h"
 #include "part2/part2.h"
 #include "registres.h"
+#include "journal_accord.h"
 #include "textes_menu.h"
 
 namespace {
@@ -351,6 +352,7 @@ protected:
         EXPECT_EQ(sondage.absences, 0) << "part2.don was missing while the programs ran";
         EXPECT_GT(sondage.lectures, 0);
         EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"}) << "a temporary or lock file was left";
+        EXPECT_EQ(desaccordJournal(d.chemin), "");
     }
     // Follows the session until what it printed after its first `depuis`
     // bytes ends with `fin` (or holds it, with `dedans`); it must not end.

@@ -3,6 +3,7 @@
 // cut last line, then the journal and the file compared.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "part2/fichier.h"
 #include "socle/sauvegarde.h"
 #include "outils.h"
+#include "journal_accord.h"
 #include "registres.h"
 
 using namespace dupontZola::fichier;
@@ -271,4 +273,43 @@ TEST(JournalPartage, uneDerniereLigneCoupee) {
     const Resultat annule = aLEcran(d.chemin, "5\no\n0\n");
     EXPECT_NE(annule.sortie.find("Votre dernière modification : correction du candidat 1007"), std::string::npos)
         << annule.sortie;
+}
+
+// A session killed at points all along its save, on a register long enough
+// for the save to take a while; the next session settles what it left: a
+// change is in the journal exactly when it is in part2.don.
+TEST(JournalPartage, uneSessionTueePendantSaSauvegarde) {
+    const std::string registre = registreEnDesordre(100000, 2);
+    DossierTemporaire entrees;
+    ecrireFichier(entrees / "tuee", "1\n7\nc\n\n\n19\n\n\n\nq\n0\n");
+    int dansLeFichier = 0, avant = 0;
+    for (int delaiMs : {0, 20, 40, 60, 80, 100, 130, 160, 200, 250, 300, 400}) {
+        SCOPED_TRACE("killed after " + std::to_string(delaiMs) + " ms");
+        DossierTemporaire d;
+        ecrireFichier(d / "part2.don", registre);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(d.chemin.c_str()) != 0) _exit(127);
+            if (!freopen((entrees / "tuee").c_str(), "r", stdin) || !freopen("/dev/null", "w", stdout)) _exit(127);
+            executer(CANDIDATURES, Menu::ecrans);
+            _exit(127);
+        }
+        usleep(static_cast<useconds_t>(delaiMs) * 1000);
+        kill(pid, SIGKILL);
+        const int statut = attendre(pid);
+        const bool corrige = lireFichier(d / "part2.don").find("\nPrénom 7\n19.00\t") != std::string::npos;
+        // The next session settles it, then saves its own change.
+        ASSERT_EQ(aLEcran(d.chemin, "1\n8\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
+        EXPECT_EQ(desaccordJournal(d.chemin), "");
+        const Resultat journal = journalDe(d.chemin);
+        EXPECT_EQ(journal.sortie.find("correction du candidat 7 ") != std::string::npos, corrige)
+            << journal.sortie << (statut == 0 ? "(the session had ended)" : "");
+        EXPECT_NE(journal.sortie.find("correction du candidat 8 "), std::string::npos);
+        EXPECT_EQ(occurrences(journal.sortie, "\n"), corrige ? 2u : 1u) << journal.sortie;
+        EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
+        (corrige ? dansLeFichier : avant) += 1;
+    }
+    // Where the kills fell, for who reads the log.
+    std::printf("killed before the rename %d times, after it %d times\n", avant, dansLeFichier);
 }

@@ -49,10 +49,11 @@ std::vector<LigneJournal> lignesDe(const std::string& chemin, int* abimees = nul
     if (abimees != nullptr) *abimees = 0;
     EXPECT_TRUE(lireAReboursJournal(chemin, [&](const LueDuJournal& l) {
         if (l.abimee && abimees != nullptr) ++*abimees;
-        if (!l.abimee) lignes.insert(lignes.begin(), l.ligne);
+        LigneJournal entiere;
+        if (!l.abimee && lireLigneJournal(*l.texte, entiere)) lignes.push_back(entiere);
         return true;
     }));
-    return lignes;
+    return {lignes.rbegin(), lignes.rend()};
 }
 
 Photo photo(const char* nom, const char* prenom, std::vector<Choix> choix) {
@@ -139,12 +140,14 @@ TEST(Journal, seLitDepuisLaFinParBlocs) {
         LigneJournal l;
         l.numero = i;
         l.date = dateMaintenant();
-        l.utilisateur = "u" + std::to_string(i % 7);
+        char utilisateur[8];
+        snprintf(utilisateur, sizeof utilisateur, "u%d", i % 7);
+        l.utilisateur = utilisateur;
         l.sorte = SorteLigne::correction;
         l.candidat = i % 13;
         l.avant = photo("Nom", "Prénom", {});
         l.apres = photo("Nom", std::string(i % 40, 'x').c_str(), {});
-        l.fichier = "-";
+        l.fichier.assign(1, '-');
         tout += formerLigneJournal(l);
     }
     ecrireFichier(d / "j", tout + "3001\t2027-01-0");
