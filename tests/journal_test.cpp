@@ -275,3 +275,17 @@ TEST(Journal, unConflitDitQuiEtQuand) {
     EXPECT_EQ(capturerSortie([&] { direDernierAuteur(r, -1, true); }),
               "(dernière modification par accueil3 le 5 mars à 09:07)\n");
 }
+
+// Through a symbolic link, the journal is beside the file it leads to, as
+// the lock is, and the link stays a link.
+TEST(Journal, aCoteDeLaCibleDUnLien) {
+    DossierTemporaire d;
+    const std::string cible = poserRegistre(d, REGISTRE, true);
+    ASSERT_EQ(surLesEcrans(d.chemin, "1\n1042\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
+    EXPECT_TRUE(estLien(d / "part2.don"));
+    EXPECT_EQ(d.entrees(), (std::vector<std::string>{"donnees", "part2.don"}));
+    EXPECT_EQ(entreesDe(d / "donnees"), (std::vector<std::string>{"registre.don", "registre.don.journal"}));
+    EXPECT_NE(leJournal(d.chemin).sortie.find("correction du candidat 1042"), std::string::npos);
+    ASSERT_EQ(surLesEcrans(d.chemin, "5\no\n0\n").statut, 0);
+    EXPECT_EQ(lireFichier(cible), REGISTRE);
+}
