@@ -24,6 +24,10 @@ namespace {
 // -1 when it cannot be had.
 // errno of the journal's last failure.
 int panneJournal = 0;
+// The file the lines of the save under way were made on: a save that fails
+// leaves it, or the file another program put there, which the next
+// settling must then see as changed.
+std::string fichierDesIntentions;
 
 void direPanneJournal(const Registre& r) {
     printf(JOURNAL_NON_ECRIT, cheminJournal(r).c_str(), strerror(panneJournal));
@@ -211,6 +215,7 @@ bool reglerJournal(const Registre& r, long& prochain) {
 bool ecrireIntentions(const Registre& r, const std::vector<Trace>& traces, long premier) {
     std::string texte;
     const std::string fichier = identiteDe(r.cible);
+    fichierDesIntentions = fichier;
     long numero = premier;
     for (const Trace& t : traces) {
         LigneJournal l = ligneDuPoste(sorteDe(t.changement.sorte));
@@ -230,7 +235,7 @@ void conclureIntentions(const Registre& r, long premier, long dernier, bool enre
     l.numero = dernier + 1;
     l.reference = premier;
     l.candidat = dernier;
-    l.fichier = identiteDe(r.cible);
+    l.fichier = enregistre ? identiteDe(r.cible) : fichierDesIntentions;
     // Not put on disk: lost with a power cut, the next session settles the lines again.
     (void)ajouterAuJournal(r, formerLigneJournal(l), false);
 }
