@@ -221,6 +221,12 @@ TEST(Journal, lesAnnulationsRemontentLesModifications) {
     ASSERT_NE(premiere, std::string::npos) << historique.sortie;
     ASSERT_NE(seconde, std::string::npos);
     EXPECT_LT(premiere, seconde) << "oldest first";
+    // Enter says no, as "(o/N)" tells; a word that is neither is asked again.
+    const std::string avantRien = lireFichier(d / "part2.don");
+    const Resultat rien = surLesEcrans(d.chemin, "5\n\n5\npeut-être\nnon\n0\n");
+    EXPECT_EQ(compter(rien.sortie, "Rien n'est annulé\n"), 2u) << rien.sortie;
+    EXPECT_EQ(compter(rien.sortie, "Répondez o (oui) ou n (non)\n"), 1u);
+    EXPECT_EQ(lireFichier(d / "part2.don"), avantRien);
     const Resultat deux = surLesEcrans(d.chemin, "5\no\n5\no\n0\n");
     EXPECT_LT(deux.sortie.find("français 14.00 → 19.00"), deux.sortie.find("maths 12.50 → 18.00")) << deux.sortie;
     EXPECT_EQ(compter(deux.sortie, "Modification annulée\n"), 2u);
