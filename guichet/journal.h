@@ -130,6 +130,11 @@ bool ecrireIntentions(const Registre& r, const std::vector<Trace>& traces, long 
 // After the save: confirme (with the new file's identity) or sans-suite.
 void conclureIntentions(const Registre& r, long premier, long dernier, bool enregistre);
 
+// Why no line could be added to the journal of `r` (resolved), as a
+// session says it at its start: one that exists and is not a regular file
+// that this user may write; nullptr otherwise. Touches nothing.
+const char* obstacleDuJournal(const Registre& r);
+
 // The two calls of the register's owner, under its lock: at the load, the
 // journal settled (a failure said, the session goes on: its saves will
 // fail the same way); before a save, the journal settled and the lines of

@@ -240,6 +240,15 @@ void conclureIntentions(const Registre& r, long premier, long dernier, bool enre
     (void)ajouterAuJournal(r, formerLigneJournal(l), false);
 }
 
+const char* obstacleDuJournal(const Registre& r) {
+    const std::string chemin = cheminJournal(r);
+    struct stat st;
+    if (chemin.empty() || lstat(chemin.c_str(), &st) != 0) return nullptr;
+    if (!S_ISREG(st.st_mode) || faccessat(AT_FDCWD, chemin.c_str(), W_OK, AT_EACCESS) != 0)
+        return JOURNAL_FERME;
+    return nullptr;
+}
+
 void journaliserAuChargement(const Registre& r) {
     long prochain = 0;
     if (!reglerJournal(r, prochain)) direPanneJournal(r);

@@ -187,6 +187,7 @@ const char* obstacleAuxChangements(const RegistrePartage& r) {
     static char ligne[256];
     if (r.registre.identite.existe && r.registre.identite.liens > 1) return LIENS_PHYSIQUES;
     const char* obstacle = obstacleASauvegarder(r.registre);
+    if (obstacle == nullptr) obstacle = obstacleDuJournal(r.registre);
     if (obstacle == nullptr) return nullptr;
     snprintf(ligne, sizeof ligne, OBSTACLE, obstacle);
     return ligne;

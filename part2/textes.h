@@ -401,6 +401,8 @@ inline constexpr char ANNULATION_ABANDONNEE[] = "Rien n'est annulé\n";
 inline constexpr const char* MOIS[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
                                        "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
 // A conflict: who changed the register last, and when (day, month, time).
+// Why no change can be saved, after OBSTACLE.
+inline constexpr char JOURNAL_FERME[] = "son journal part2.don.journal n'accepte pas d'écriture";
 // --journal used with another option.
 inline constexpr char JOURNAL_SEUL[] = "l'option « --journal » s'emploie seule%s\n";
 inline constexpr char DERNIER_AUTEUR[] = "(dernière modification par %s le %s à %s)\n";

@@ -313,3 +313,23 @@ TEST(JournalPartage, uneSessionTueePendantSaSauvegarde) {
     // Where the kills fell, for who reads the log.
     std::printf("killed before the rename %d times, after it %d times\n", avant, dansLeFichier);
 }
+
+// A register this user may write with a journal they may not: the session
+// says so at its start and only consults, rather than end at its first save.
+TEST(JournalPartage, unJournalQuiNeSEcritPasLaisseConsulter) {
+    DEUX_UTILISATEURS(autre);
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    partagerAvec(d / "part2.don", autre);
+    ecrireFichier(d / "part2.don.journal", "");
+    ASSERT_EQ(chmod((d / "part2.don.journal").c_str(), 0644), 0);
+    const Resultat r = aLEcran(d.chemin, "1\n1042\nc\n0\n", autre);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie.rfind("part2.don ne peut pas être enregistré : son journal part2.don.journal n'accepte pas "
+                             "d'écriture\n",
+                             0),
+              0u)
+        << r.sortie;
+    EXPECT_EQ(lireFichier(d / "part2.don"), REGISTRE);
+    EXPECT_EQ(lireFichier(d / "part2.don.journal"), "");
+}
