@@ -4,6 +4,7 @@
 // --menu-simple, the application menu again and again in their place; or,
 // with --export, writes the register out as CSV.
 #include "guichet/exportation.h"
+#include "guichet/historique.h"
 #include "part2/part2.h"
 #include "guichet/session.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     int statut = 0;
     Demande demande;
     if (traiterOptions(Programme::candidatures, argc, argv, statut, &demande)) return statut;
+    if (demande.travail == Travail::journal) return listerJournal(demande.candidat);
     if (demande.travail == Travail::exportation) return exporterRegistre(demande.fichier, demande.forcer);
     if (demande.travail == Travail::menuSimple) return menerSession();
     return menerSessionGuichet();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "guichet/historique.h"
 #include "part2/reponses.h"
 #include "guichet/tableau.h"
 #include "part2/saisie.h"
@@ -146,6 +147,9 @@ bool enDoubleMaintenant(RegistrePartage& r, const Changement& c) {
     return true;
 }
 
+// The card's `h`: answered by menerFiche itself, which knows the register's journal.
+bool voirHistorique(Lecteur&, const FicheVue&, Decision&) { return true; }
+
 using Action = bool (*)(Lecteur&, const FicheVue&, Decision&);
 
 // The action of the letter typed; nullptr for q. False while the answer is
@@ -160,6 +164,7 @@ bool actionDe(const std::string& tape, Action& action, bool& choixRequis) {
     case 's': action = supprimer; choixRequis = true; return true;
     case 'c': action = corriger; return true;
     case 'r': action = retirer; return true;
+    case 'h': action = voirHistorique; return true;
     case 'q': return true;
     }
     return false;
@@ -189,11 +194,15 @@ bool enregistrerAuGuichet(RegistrePartage& r, const Changement& c, unsigned lect
         if (a.refus == Refus::candidatAbsent && recherchenum(r.liste, c.candidat.numero) != nullptr)
             snprintf(raison, sizeof raison, REFUS_FICHE_MODIFIEE, c.candidat.numero);
         printf(CHANGEMENT_IMPOSSIBLE, raison);
+        direDernierAuteur(r.registre, c.candidat.numero);
         return false;
     }
     bool ligneOuverte = false;
     const Enregistrement e = enregistrerChangements(r, &c, 1, ligneOuverte);
-    if (e.enregistre && (e.relu || change)) afficher(RELU_ET_ENREGISTRE);
+    if (e.enregistre && (e.relu || change)) {
+        afficher(RELU_ET_ENREGISTRE);
+        direDernierAuteur(r.registre, -1, true);
+    }
     return e.enregistre;
 }
 
@@ -221,6 +230,10 @@ bool menerFiche(Lecteur& l, RegistrePartage& r, int numero) {
         bool choixRequis = false;
         if (!demanderAction(l, action, choixRequis)) return false;
         if (action == nullptr) return true;
+        if (action == voirHistorique) {
+            afficherHistorique(r.registre, numero);
+            continue;
+        }
         // Another program may have changed the candidate while the card was
         // read: the clerk decides on the card as it now is.
         const MaillonCandidat* maintenant = recherchenum(registreAJour(r), numero);
@@ -230,6 +243,7 @@ bool menerFiche(Lecteur& l, RegistrePartage& r, int numero) {
         }
         if (!memeVue(voir(maintenant), v)) {
             fputs(FICHE_CHANGEE, stdout);
+            direDernierAuteur(r.registre, numero);
             continue;
         }
         if (const char* obstacle = obstacleAuxChangements(r)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "guichet/annulation.h"
 #include "socle/abandon.h"
 #include "socle/descripteurs.h"
 #include "guichet/fiche.h"
@@ -26,7 +27,7 @@ void afficherMenu(int n) {
     fputs(MENU_GUICHET, stdout);
 }
 
-// The menu's entry typed: 0 to 4; q stands for 0.
+// The menu's entry typed: 0 to 5; q stands for 0.
 bool demanderEntree(Lecteur& l, int& entree) {
     for (std::string tape;;) {
         if (!demanderLigne(l, VOTRE_CHOIX, tape)) return false;
@@ -34,7 +35,7 @@ bool demanderEntree(Lecteur& l, int& entree) {
             entree = 0;
             return true;
         }
-        if (tape.size() == 1 && tape[0] >= '0' && tape[0] <= '4') {
+        if (tape.size() == 1 && tape[0] >= '0' && tape[0] <= '5') {
             entree = tape[0] - '0';
             return true;
         }
@@ -197,6 +198,7 @@ bool entree(Lecteur& l, RegistrePartage& r, int choix) {
     case 2: return nouveauCandidat(l, r);
     case 3: montrerRegistre(registreAJour(r)); return true;
     case 4: return formation(l, r);
+    case 5: return annulerDerniereModification(l, r);
     }
     return true;
 }

@@ -86,9 +86,10 @@ void remplacerRegistre(RegistrePartage& r, ListeCandidat nouveau, int nombre) {
 // The changes made again on `l`, of `nombre` candidates, in order: the
 // count moved by each. False, with the line that says why, when one of them
 // no longer applies (`l` then holds those before it).
-bool refaire(ListeCandidat& l, int& nombre, const std::vector<Changement>& changements) {
+bool refaire(ListeCandidat& l, int& nombre, const std::vector<Changement>& changements, std::vector<Trace>& traces) {
+    traces.clear();
     for (const Changement& c : changements) {
-        const Application a = appliquerChangement(l, c);
+        const Application a = appliquerEtTracer(l, c, traces);
         if (a) {
             nombre += a.ecart;
             continue;
@@ -114,7 +115,9 @@ bool relireEtRefaire(RegistrePartage& r) {
     int nombre = 0;
     if (lirePart2(r.registre, l, nombre) != Chargement::illisible) {
         ++r.lectures;
-        const bool refait = refaire(l, nombre, r.enAttente);
+        std::vector<Trace> traces;
+        const bool refait = refaire(l, nombre, r.enAttente, traces);
+        if (refait) r.traces = std::move(traces);
         r.refaitSurRelu = refait && !r.enAttente.empty();
         if (refait) {
             remplacerRegistre(r, l, nombre);
@@ -124,6 +127,7 @@ bool relireEtRefaire(RegistrePartage& r) {
         l = nullptr;
         if (lirePart2(r.registre, l, nombre) != Chargement::illisible) {
             r.enAttente.clear();
+            r.traces.clear();
             remplacerRegistre(r, l, nombre);
             return false;
         }
@@ -143,6 +147,7 @@ Enregistrement finirLaSession(RegistrePartage& r, Situation s) {
     r.fin = s;
     // What waited is lost with the session; the message says so.
     r.enAttente.clear();
+    r.traces.clear();
     return {};
 }
 
@@ -154,6 +159,8 @@ bool chargerRegistrePartage(RegistrePartage& r) {
         return false;
     }
     const bool lu = lirePart2(r.registre, r.liste, r.nombre) != Chargement::illisible;
+    // The journal settled while the lock is held, by who may write it.
+    if (lu && r.registre.verrou >= 0 && obstacleAuxChangements(r) == nullptr) journaliserAuChargement(r.registre);
     rendreRegistre(r.registre);
     verifierCompte(r);
     return lu;
@@ -165,7 +172,7 @@ ListeCandidat registreAJour(RegistrePartage& r) {
 }
 
 Application appliquerAuRegistre(RegistrePartage& r, const Changement& c) {
-    const Application a = appliquerChangement(r.liste, c);
+    const Application a = appliquerEtTracer(r.liste, c, r.traces);
     r.nombre += a.ecart;
     verifierCompte(r);
     return a;
@@ -180,6 +187,7 @@ const char* obstacleAuxChangements(const RegistrePartage& r) {
     static char ligne[256];
     if (r.registre.identite.existe && r.registre.identite.liens > 1) return LIENS_PHYSIQUES;
     const char* obstacle = obstacleASauvegarder(r.registre);
+    if (obstacle == nullptr) obstacle = obstacleDuJournal(r.registre);
     if (obstacle == nullptr) return nullptr;
     snprintf(ligne, sizeof ligne, OBSTACLE, obstacle);
     return ligne;
@@ -200,10 +208,23 @@ Enregistrement enregistrerChangements(RegistrePartage& r, const Changement* chan
         }
         // The header counts the blocks that follow it, whatever the file said.
         verifierCompte(r);
+        // The journal's lines on disk before the rename, settled after it.
+        long premier = 0;
+        if (!journaliserAvantSauvegarde(r.registre, r.traces, r.enAttente.size(), premier, ligneOuverte)) {
+            // As a failed write: said, and the session is over.
+            rendreRegistre(r.registre);
+            r.fin = Situation::echecEcriture;
+            r.enAttente.clear();
+            r.traces.clear();
+            return {};
+        }
         const Situation fin = sauverRegistre(r.registre, r.liste, r.nombre);
+        conclureIntentions(r.registre, premier, premier + static_cast<long>(r.enAttente.size()) - 1,
+                           fin == Situation::aucune);
         rendreRegistre(r.registre);
         if (fin == Situation::aucune) {
             r.enAttente.clear();
+            r.traces.clear();
             // Changes made again on a file read earlier, while it could not
             // be read, count as a reread too: the clerk is told they are in.
             const bool relus = relu || essai > 0 || r.refaitSurRelu;

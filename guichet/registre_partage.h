@@ -17,6 +17,7 @@
 
 #include <vector>
 
+#include "guichet/journal.h"
 #include "part2/changement.h"
 #include "socle/messages.h"
 #include "socle/verrou.h"
@@ -32,6 +33,9 @@ struct RegistrePartage {
     // Changes applied to `liste` and not yet saved: part2.don could not be
     // read again when they were to be saved. The next save makes them again.
     std::vector<Changement> enAttente;
+    // What each change applied did to its candidate, in the order applied:
+    // the last ones, as many as enAttente, are the journal's lines to be.
+    std::vector<Trace> traces;
     bool refaitSurRelu = false;  // changes waiting were made again on a register read anew
     unsigned lectures = 0;       // times part2.don was read again since the session began
     // Once a save could not be made (the lock held too long, the file

@@ -45,6 +45,9 @@ struct Changement {
     // application menu puts it (first, or in the place of the old one), so
     // that the card numbers them as the next load will.
     bool enOrdre = false;
+    // The change this one takes back, by its number in the journal of the
+    // clerk's program; 0 for a change of its own.
+    long annule = 0;
 };
 
 // Why a change does not apply to a register.

@@ -1,6 +1,7 @@
 // options.cpp - the command line of the programs: --help, -h and --version,
 // and candidatures' --menu-simple, --export and --force.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "socle/descripteurs.h"
@@ -45,7 +46,17 @@ struct Lues {
     bool sansFichier = false;  // --export with no file after it
     bool forcer = false;
     const char* fichier = nullptr;
+    bool journal = false;
+    long candidat = -1;  // --journal NUMÉRO
 };
+
+// A candidate's number, as --journal takes it.
+bool numeroDeCandidat(const char* a, long& n) {
+    if (*a < '0' || *a > '9') return false;
+    char* fin = nullptr;
+    n = strtol(a, &fin, 10);
+    return *fin == '\0' && n <= 2147483647L;
+}
 
 // candidatures' option at argv[i], into `l`; false when argv[i] is none of
 // them. --export takes the next argument, which moves `i`.
@@ -53,6 +64,13 @@ bool lireOption(int argc, char** argv, int& i, Lues& l) {
     const char* a = argv[i];
     if (strcmp(a, "--menu-simple") == 0) {
         l.menuSimple = true;
+    } else if (strcmp(a, "--journal") == 0) {
+        l.journal = true;
+        long n = 0;
+        if (i + 1 < argc && numeroDeCandidat(argv[i + 1], n)) {
+            l.candidat = n;
+            ++i;
+        }
     } else if (strcmp(a, "--force") == 0) {
         l.forcer = true;
     } else if (strcmp(a, "--export") == 0) {
@@ -70,6 +88,7 @@ bool lireOption(int argc, char** argv, int& i, Lues& l) {
 // The fault of a set of options each known, or nullptr.
 const char* fauteDe(const Lues& l) {
     if (l.sansFichier) return EXPORT_SANS_FICHIER;
+    if (l.journal && (l.exporter || l.menuSimple || l.forcer)) return JOURNAL_SEUL;
     if (l.exporter && l.menuSimple) return EXPORT_ET_MENU_SIMPLE;
     if (l.forcer && !l.exporter) return FORCE_SANS_EXPORT;
     return nullptr;
@@ -78,7 +97,11 @@ const char* fauteDe(const Lues& l) {
 Demande demandeDe(Programme programme, const Lues& l) {
     Demande d;
     if (programme == Programme::tpart2) return d;
-    d.travail = l.exporter ? Travail::exportation : l.menuSimple ? Travail::menuSimple : Travail::session;
+    d.travail = l.journal    ? Travail::journal
+                : l.exporter ? Travail::exportation
+                : l.menuSimple ? Travail::menuSimple
+                               : Travail::session;
+    d.candidat = l.candidat;
     d.fichier = l.fichier;
     d.forcer = l.forcer;
     return d;

@@ -145,12 +145,14 @@ enum class Travail {
     session,       // candidatures without options: the clerk's session, on the clerk's screens (guichet.h)
     menuSimple,    // candidatures --menu-simple: the session on the application menu as it always was
     exportation,   // candidatures --export FICHIER [--force]: the register as CSV
+    journal,       // candidatures --journal [NUMÉRO]: the journal of changes in French
 };
 
 struct Demande {
     Travail travail = Travail::controle;
     const char* fichier = nullptr;  // --export: the file to write; null otherwise
     bool forcer = false;            // --force: an existing `fichier` is replaced
+    long candidat = -1;             // --journal NUMÉRO: that candidate's changes; -1 every change
 };
 
 // The options: "--help" or "-h" prints a short French usage of `programme`

@@ -14,7 +14,7 @@ namespace textes {
 inline constexpr char USAGE_TPART2[] = "Utilisation : tpart2 [--help | -h | --version]\n";
 inline constexpr char USAGE_CANDIDATURES[] =
     "Utilisation : candidatures [--help | -h | --version | --menu-simple |\n"
-    "                            --export FICHIER [--force]]\n";
+    "                            --export FICHIER [--force] | --journal [NUMÉRO]]\n";
 // A fault of the command line, before the usage line; the format takes the
 // unknown option, or nothing.
 inline constexpr char EXPORT_SANS_FICHIER[] = "l'option « --export » demande un nom de fichier%s\n";
@@ -59,12 +59,15 @@ inline constexpr char AIDE_CANDIDATURES[] =
     "candidats d'une formation ; depuis la fiche d'un candidat, ajouter,\n"
     "modifier ou supprimer un choix, corriger ou retirer le candidat. 0 (ou q)\n"
     "au menu ou la fin de la saisie (Ctrl-D) termine. Chaque modification est\n"
-    "enregistrée aussitôt.\n"
+    "enregistrée aussitôt, avec sa ligne au journal part2.don.journal ; le\n"
+    "menu annule la dernière modification de l'utilisateur (5).\n"
     "\n"
     "  --menu-simple     le menu de gestion d'origine (1, 2, 3) à la place\n"
     "  --export FICHIER  écrit le registre dans FICHIER en CSV pour un tableur\n"
     "                    (UTF-8, « ; », virgule décimale), sans toucher part2.don\n"
     "  --force           avec --export : remplace FICHIER s'il existe\n"
+    "  --journal [NUMÉRO] le journal des modifications (part2.don.journal), de\n"
+    "                    la plus ancienne à la plus récente, ou celles d'un candidat\n"
     "\n"
     "Une option inconnue est refusée sans rien lire ni écrire ; les autres\n"
     "arguments sont ignorés.\n"
@@ -82,7 +85,8 @@ inline constexpr char AIDE_CANDIDATURES[] =
     "       - une modification ne s'enregistre pas, l'ancien fichier gardé\n"
     "         (« pb ouv fichier part2.don », « pb ecriture fichier part2.don »,\n"
     "         part2.don.tmp qui est un répertoire ou à un autre utilisateur, un\n"
-    "         groupe que le fichier perdrait), ou part2.don change trois fois de\n"
+    "         groupe que le fichier perdrait, le journal part2.don.journal qui ne\n"
+    "         s'écrit pas), ou part2.don change trois fois de\n"
     "         suite pendant qu'elle s'enregistre (« … la modification saisie\n"
     "         n'est pas enregistrée ») ;\n"
     "       - la session finit sur des modifications qui attendaient un part2.don\n"
@@ -202,6 +206,7 @@ inline constexpr char MENU_GUICHET[] =
     "2 Nouveau candidat\n"
     "3 Afficher le registre\n"
     "4 Candidats d'une formation (ville, département)\n"
+    "5 Annuler ma dernière modification\n"
     "0 Quitter\n";
 inline constexpr char VOTRE_CHOIX[] = "Votre choix : ";
 inline constexpr char CHOIX_MENU_INCONNU[] = "Choix inconnu : tapez 1, 2, 3, 4, ou 0 (ou q) pour quitter\n";
@@ -237,6 +242,7 @@ inline constexpr char ACTIONS_FICHE[] =
     "s supprimer un choix\n"
     "c corriger le candidat\n"
     "r retirer le candidat\n"
+    "h historique\n"
     "q retour au menu\n";
 inline constexpr char ACTION_INCONNUE[] = "Choix inconnu : tapez a, m, s, c, r ou q\n";
 inline constexpr char SANS_CHOIX_A_CHANGER[] = "Ce candidat n'a aucun choix : ajoutez-en un avec a\n";
@@ -350,5 +356,55 @@ inline constexpr char EXPORT_OCCUPE[] = "%s est en cours d'exportation par un au
 inline constexpr char REFUS_FORMATION_EN_DOUBLE[] = "le candidat %d a déjà un choix %s, %s";
 // The application menu: a change typed that the register's rules refuse, and why.
 inline constexpr char CHANGEMENT_REFUSE[] = "Modification refusée : %s\n";
+
+// ---------------------------------------------------------------- the journal
+// part2.don.journal, its errno's text: no change can be saved without its line.
+inline constexpr char JOURNAL_NON_ECRIT[] = "%s ne peut pas être écrit (%s) : modification non enregistrée, fin de la session\n";
+inline constexpr char JOURNAL_INACCESSIBLE[] = "%s ne peut pas être lu : %s\n";
+// A line of the journal in French: its number, date, time, zone, user, then what it did.
+inline constexpr char JOURNAL_LIGNE[] = "%ld  %s %s %s  %s  %s\n";
+inline constexpr char JOURNAL_ABIMEE[] = "ligne abîmée du journal (octet %ld) : écriture interrompue, ignorée\n";
+inline constexpr char JOURNAL_VIDE[] = "Aucune modification au journal\n";
+// What a line did: the candidate's number, surname and first name, then the details.
+inline constexpr char DIT_CREATION[] = "création du candidat %ld %s %s%s";
+inline constexpr char DIT_RETRAIT[] = "retrait du candidat %ld %s %s%s";
+inline constexpr char DIT_CORRECTION[] = "correction du candidat %ld %s %s :%s";
+inline constexpr char DIT_AJOUT[] = "ajout d'un choix au candidat %ld %s %s :%s";
+inline constexpr char DIT_SUPPRESSION[] = "suppression d'un choix du candidat %ld %s %s :%s";
+inline constexpr char DIT_REMPLACEMENT[] = "modification d'un choix du candidat %ld %s %s :%s";
+inline constexpr char DIT_EXTERIEUR[] = "part2.don modifié par un autre programme";
+// The change a line takes back, by its number; then what it did.
+inline constexpr char DIT_ANNULATION[] = "annulation de la modification %ld : %s";
+// A field's name, its value before and after.
+inline constexpr char DIT_CHAMP[] = " %s %s → %s";
+// A choice's city, department, values.
+inline constexpr char DIT_CHOIX_AJOUTE[] = " + %s, %s (%d, %d)";
+inline constexpr char DIT_CHOIX_OTE[] = " - %s, %s (%d, %d)";
+// The count of choices, a creation's or a removal's.
+inline constexpr char DIT_AVEC_CHOIX[] = " (%d choix)";
+// The card's history: the candidate's number.
+inline constexpr char HISTORIQUE_TITRE[] = "Historique du candidat %d :\n";
+inline constexpr char HISTORIQUE_VIDE[] = "Aucune modification de ce candidat au journal\n";
+// Undo: what the user's last change did, then the question.
+inline constexpr char DERNIERE_MODIFICATION[] = "Votre dernière modification : %s\n";
+inline constexpr char QUESTION_ANNULER[] = "L'annuler ? (o/N) : ";
+// The user's login name.
+inline constexpr char RIEN_A_ANNULER[] = "Aucune modification de %s à annuler au journal\n";
+// The candidate's number, who changed it since, the day and month, the time.
+inline constexpr char ANNULATION_REFUSEE[] =
+    "le candidat %ld a été modifié depuis par %s le %s à %s : annulation impossible\n";
+inline constexpr char ANNULATION_REFUSEE_AUTRE[] =
+    "le candidat %ld a été modifié depuis par un autre programme : annulation impossible\n";
+inline constexpr char ANNULATION_FAITE[] = "Modification annulée\n";
+inline constexpr char ANNULATION_ABANDONNEE[] = "Rien n'est annulé\n";
+// Months, as a date says them.
+inline constexpr const char* MOIS[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
+                                       "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+// A conflict: who changed the register last, and when (day, month, time).
+// Why no change can be saved, after OBSTACLE.
+inline constexpr char JOURNAL_FERME[] = "son journal part2.don.journal n'accepte pas d'écriture";
+// --journal used with another option.
+inline constexpr char JOURNAL_SEUL[] = "l'option « --journal » s'emploie seule%s\n";
+inline constexpr char DERNIER_AUTEUR[] = "(dernière modification par %s le %s à %s)\n";
 
 }  // namespace textes

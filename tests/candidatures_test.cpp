@@ -64,7 +64,7 @@ TEST(Candidatures, enregistreCeQueLeDialogueChange) {
         Resultat r = lancerCandidatures(d.chemin, cas.entree);
         EXPECT_EQ(r.statut, 0);
         EXPECT_EQ(r.erreurs, "");
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        EXPECT_EQ(d.entrees(), entreesDuRegistre(lireFichier(d / "part2.don") != cas.avant));
         if (cas.apres.empty()) {
             EXPECT_EQ(lireFichier(d / "part2.don"), cas.avant);
             EXPECT_EQ(inode(d / "part2.don"), avant) << "the file was rewritten";
@@ -241,7 +241,7 @@ TEST(Session, finDeLEntreeAChaqueQuestion) {
             EXPECT_EQ(r.sortie, QUITTER + MENU);
         }
         EXPECT_EQ(lireFichier(d / "part2.don"), fichierApres(retraitDemande ? -1 : faits));
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        EXPECT_EQ(d.entrees(), entreesDuRegistre(faits > 0 || retraitDemande));
     }
 }
 
@@ -447,7 +447,7 @@ TEST(Candidatures, EntreeQuAucuneReponseNeContient) {
             EXPECT_EQ(r.sortie.substr(r.sortie.size() - c.ligne.size()), c.ligne);
             const std::string apres = lireFichier(d / "part2.don");
             EXPECT_EQ(apres.find("Lille\nDroit\n") != std::string::npos, c.depuis == nullptr) << r.sortie;
-            EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+            EXPECT_EQ(d.entrees(), entreesDuRegistre(c.depuis == nullptr));
         }
 }
 

@@ -34,6 +34,7 @@
 #include "outils.h"
 #include "part2/part2.h"
 #include "registres.h"
+#include "journal_accord.h"
 #include "textes_menu.h"
 
 namespace {
@@ -350,7 +351,8 @@ protected:
         EXPECT_TRUE(sondage.fautes.empty()) << sondage.fautes.front();
         EXPECT_EQ(sondage.absences, 0) << "part2.don was missing while the programs ran";
         EXPECT_GT(sondage.lectures, 0);
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"}) << "a temporary or lock file was left";
+        EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"}) << "a temporary or lock file was left";
+        EXPECT_EQ(desaccordJournal(d.chemin), "");
     }
     // Follows the session until what it printed after its first `depuis`
     // bytes ends with `fin` (or holds it, with `dedans`); it must not end.
@@ -508,7 +510,7 @@ TEST_P(SurChaqueMenu, Tpart2PendantUneSession) {
         Enfant session = ouvrirSession(d.chemin);
         if (m.pendantLaSaisie) taper(session, dialogue.jusquALaPause, dialogue.pause);
         tpart2CommeSeul(d.chemin);
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
         taper(session, m.pendantLaSaisie ? dialogue.suite : dialogue.entier(), f.pret);
         terminerSession(session);
         EXPECT_EQ(session.statut, 0);
@@ -770,7 +772,7 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         if (session) ecrire(e, dialogue);
         attendreBloque(e);
         if (m.apresMs < 0) {
-            EXPECT_EQ(d.entrees(), restes);
+            EXPECT_EQ(horsJournal(d.entrees()), restes);
         } else {
             e.lireSortie = true;
             const auto fin = Horloge::now() + std::chrono::milliseconds(m.apresMs);
@@ -782,7 +784,7 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         const std::string laisse = lireFichier(d / "part2.don");
         if (m.apresMs < 0) {
             EXPECT_EQ(laisse, grosRegistre());
-            EXPECT_EQ(d.entrees(), restes);
+            EXPECT_EQ(horsJournal(d.entrees()), restes);
         } else {
             EXPECT_TRUE(laisse == grosRegistre() || laisse == sessionSeule.fichier)
                 << "neither the old file nor the new one";
@@ -793,7 +795,7 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         EXPECT_EQ(suite.lu.find(OCCUPE), std::string::npos);
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"),
                                 laisse == grosRegistre() ? passeSeule.fichier : sessionSeule.fichier));
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
     }
 }
 
@@ -973,7 +975,7 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
                         memesOctets(intrusion.apres, seulSur(Menu::simple, dialogue.entier(), intrusion.apres).fichier));
                 }
             }
-            EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+            EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
         }
         {
             SCOPED_TRACE("during a tpart2 run, after its open and before its rename");

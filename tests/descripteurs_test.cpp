@@ -174,7 +174,7 @@ TEST(Descripteurs, FermesOuSortieEnEchec) {
             EXPECT_TRUE(memesOctets(r.sortie, attendu.sortie));
         }
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
     }
 }
 
@@ -287,7 +287,7 @@ TEST(Descripteurs, ChacunFermeSeulEstSurDevNull) {
             EXPECT_TRUE(memesOctets(r.sortie, ligne.attendu.sortie));
         }
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), ligne.attendu.fichier));
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
     }
 }
 

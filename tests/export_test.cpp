@@ -246,7 +246,7 @@ TEST(Export, RegistreQuiNEstPasUnFichier) {
 const std::string USAGE_TPART2 = "Utilisation : tpart2 [--help | -h | --version]\n";
 const std::string USAGE_CANDIDATURES =
     "Utilisation : candidatures [--help | -h | --version | --menu-simple |\n"
-    "                            --export FICHIER [--force]]\n";
+    "                            --export FICHIER [--force] | --journal [NUMÉRO]]\n";
 
 // A mistyped option, or options that cannot go together: the line that
 // says which, the usage line, status 2, and nothing read, made or rewritten.
@@ -326,7 +326,7 @@ TEST(Options, IgnoreesOuSansEffet) {
         EXPECT_EQ(r.statut, 0);
         EXPECT_EQ(lireFichier(avec / "part2.don"), lireFichier(sans / "part2.don"));
         EXPECT_NE(lireFichier(avec / "part2.don"), registre);  // the run did rewrite it
-        EXPECT_EQ(avec.entrees(), std::vector<std::string>{"part2.don"});
+        EXPECT_EQ(avec.entrees(), entreesDuRegistre(c.programme == std::string(CANDIDATURES)));
     }
 }
 

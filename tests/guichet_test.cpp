@@ -53,7 +53,7 @@ struct CasGuichet {
 const CasGuichet CAS[] = {
     {"the main menu, each entry on its line, and quit with q", "q\n",
      {"Registre part2.don : 4 candidats\n1 Rechercher un candidat\n2 Nouveau candidat\n3 Afficher le registre\n"
-      "4 Candidats d'une formation (ville, département)\n0 Quitter\nVotre choix : "}},
+      "4 Candidats d'une formation (ville, département)\n5 Annuler ma dernière modification\n0 Quitter\nVotre choix : "}},
     {"one candidate counted without a plural", "0\n", {"Registre part2.don : 1 candidat\n"}, "1\n" + ZOLA,
      "1\n" + ZOLA},
     {"a prefix finds namesakes, listed; the clerk picks one", "1\ndup\n1007\nq\n0\n",
@@ -63,7 +63,7 @@ const CasGuichet CAS[] = {
       "Moyennes : maths 15,25, français 11,50, anglais 13,00, spécialité 16,75\n"
       "Choix :\n  1. Lille, Chimie (0, 0)\n  2. Lyon, Informatique (3, 4)\n"
       "a ajouter un choix\nm modifier un choix\ns supprimer un choix\nc corriger le candidat\n"
-      "r retirer le candidat\nq retour au menu\nVotre choix : ",
+      "r retirer le candidat\nh historique\nq retour au menu\nVotre choix : ",
       "Registre part2.don"}},
     {"a number not in the list of namesakes, then back to the menu", "1\nDUP\n1042\n\n0\n",
      {"2 candidats trouvés", "Ce numéro n'est pas dans la liste : tapez l'un des numéros ci-dessus\n",

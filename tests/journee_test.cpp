@@ -44,12 +44,12 @@ const std::string FIN =
 std::string menu(int candidats) {
     return "Registre part2.don : " + std::to_string(candidats) +
            " candidats\n1 Rechercher un candidat\n2 Nouveau candidat\n3 Afficher le registre\n"
-           "4 Candidats d'une formation (ville, département)\n0 Quitter\nVotre choix : ";
+           "4 Candidats d'une formation (ville, département)\n5 Annuler ma dernière modification\n0 Quitter\nVotre choix : ";
 }
 
 const std::string ACTIONS =
     "a ajouter un choix\nm modifier un choix\ns supprimer un choix\nc corriger le candidat\n"
-    "r retirer le candidat\nq retour au menu\nVotre choix : ";
+    "r retirer le candidat\nh historique\nq retour au menu\nVotre choix : ";
 
 // A candidate's card, up to where the action is typed.
 std::string fiche(const std::string& titre, const std::string& moyennes, const std::vector<std::string>& choix) {

@@ -408,7 +408,7 @@ std::string essayer(Banc& banc, const std::string& entree, bool unDialogue = fal
     EXPECT_TRUE(!arreteSurNul || entree.find('\0') != std::string::npos);
     EXPECT_EQ(r.statut, arreteSurNul ? 255 : 0);
     EXPECT_EQ(r.erreurs, "");
-    EXPECT_EQ(banc.dossier.entrees(), std::vector<std::string>{"part2.don"});
+    EXPECT_EQ(horsJournal(banc.dossier.entrees()), std::vector<std::string>{"part2.don"});
     const std::string apres = lireFichier(fichier);
     if (apres == ORIGINAL) {
         EXPECT_EQ(inode(fichier), avant) << "the file was rewritten with nothing changed";

@@ -362,3 +362,13 @@ bool utf8Valide(const std::string& s) {
     }
     return true;
 }
+
+std::vector<std::string> entreesDuRegistre(bool changeEnregistre) {
+    if (changeEnregistre) return {"part2.don", "part2.don.journal"};
+    return {"part2.don"};
+}
+
+std::vector<std::string> horsJournal(std::vector<std::string> entrees) {
+    std::erase(entrees, std::string("part2.don.journal"));
+    return entrees;
+}

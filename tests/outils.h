@@ -142,3 +142,10 @@ FILE* fluxSur(const std::string& octets);
 
 // Whether `s` is well-formed UTF-8 (shortest forms, no surrogates).
 bool utf8Valide(const std::string& s);
+
+// The entries of a register's directory after a session: part2.don, with
+// its journal once a change was saved.
+std::vector<std::string> entreesDuRegistre(bool changeEnregistre);
+// `entrees` without part2.don.journal: for a test that looks at what a run
+// leaves beside the register other than its journal.
+std::vector<std::string> horsJournal(std::vector<std::string> entrees);

@@ -115,10 +115,16 @@ TEST(SauvegardeDurcie, LimiteDeTailleSansSigxfszIgnore) {
         } else {
             EXPECT_EQ(r.statut, 255) << (r.statut == 128 + SIGXFSZ ? "ended by SIGXFSZ" : "");
             const std::string avant = session ? sessionJusquALaSauvegarde(normal) : normal.sortie;
-            EXPECT_TRUE(memesOctets(r.sortie, avant + ECHEC_ECRITURE));
+            // A session's journal line, put on disk before the new file is
+            // written, is the first write the limit refuses.
+            const std::string echec =
+                session ? "part2.don.journal ne peut pas être écrit (File too large) : modification non "
+                          "enregistrée, fin de la session\n"
+                        : ECHEC_ECRITURE;
+            EXPECT_TRUE(memesOctets(r.sortie, avant + echec));
             EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), cas.registre));
         }
-        EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
     }
 }
 
