@@ -121,6 +121,11 @@ const char* erreurEnFrancais(int erreur) {
     case ENAMETOOLONG: return ERREUR_NOM_LONG;
     case EBUSY:
     case ETXTBSY: return ERREUR_OCCUPE;
+    case EFBIG: return ERREUR_TROP_GROS;
+    case EMFILE:
+    case ENFILE: return ERREUR_TROP_OUVERTS;
+    case EEXIST: return ERREUR_EXISTE;
+    case EINVAL: return ERREUR_INVALIDE;
     }
     static thread_local char autre[64];
     snprintf(autre, sizeof autre, ERREUR_AUTRE, erreur);

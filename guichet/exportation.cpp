@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "guichet/ecran.h"
 #include "part2/fichier.h"
 #include "part2/textes.h"
 #include "socle/attributs.h"
@@ -39,8 +40,9 @@ constexpr char EN_TETE[] =
 constexpr char FIN_DE_LIGNE[] = "\r\n";
 constexpr char CSV_SANS_CHOIX[] = ";;;;\r\n";
 
-// Room for a text field quoted, every byte of it a doubled quote.
-constexpr size_t PLACE_CHAMP = 2 * (TAILLE_TEXTE - 1) + 2;
+// Room for a text field quoted, every byte of it a doubled quote, and the
+// apostrophe that keeps a spreadsheet from reading a formula in it.
+constexpr size_t PLACE_CHAMP = 2 * (TAILLE_TEXTE - 1) + 3;
 // The candidate's fields and the ";" between them.
 constexpr size_t PLACE_CSV_CANDIDAT = PLACE_ENTIER + 2 * PLACE_CHAMP + 4 * PLACE_MOYENNE + 6;
 // ";" then the choice's fields, then the line end.
@@ -54,20 +56,43 @@ inline bool aGuillemeter(const char* texte, size_t n) {
     return false;
 }
 
+// What a spreadsheet takes for the start of a formula (=, +, -, @) or
+// drops before one (a tab, a carriage return): "=HYPERLINK(...)" would be a
+// live link, "+33612" a number.
+inline bool commenceCommeUneFormule(const char* texte) {
+    const char c = texte[0];
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+inline bool aUneInsecable(const char* texte, size_t n) {
+    return memchr(texte, 0xA0, n) != nullptr;  // the second byte of C2 A0; rare otherwise
+}
+
 // A text field, between double quotes (each one inside doubled) when it
-// holds what would otherwise end it.
+// holds what would otherwise end it. A field a spreadsheet would read as a
+// formula begins with an apostrophe, which LibreOffice and Excel show and
+// never evaluate. The no-break spaces of a surname or a city are plain
+// spaces, as a filter typed in the spreadsheet has them.
 char* poserChamp(char* p, const char* texte) {
     const size_t n = longueurTexte(texte);
-    if (!aGuillemeter(texte, n)) {
+    const bool formule = commenceCommeUneFormule(texte);
+    if (!formule && !aUneInsecable(texte, n) && !aGuillemeter(texte, n)) {
         memcpy(p, texte, n);
         return p + n;
     }
-    *p++ = '"';
+    const bool guillemets = aGuillemeter(texte, n);
+    if (guillemets) *p++ = '"';
+    if (formule) *p++ = '\'';
     for (size_t i = 0; i < n; ++i) {
+        if (texte[i] == '\xC2' && i + 1 < n && texte[i + 1] == '\xA0') {
+            *p++ = ' ';
+            ++i;
+            continue;
+        }
         if (texte[i] == '"') *p++ = '"';
         *p++ = texte[i];
     }
-    *p++ = '"';
+    if (guillemets) *p++ = '"';
     return p;
 }
 
@@ -308,7 +333,7 @@ bool destinationRefusee(const char* fichier, bool forcer, Remplacement& m) {
     case EtatDestination::sansFichier: signalerNatureDe(fichier, type); return true;
     case EtatDestination::inaccessible: break;
     }
-    printf(textes::EXPORT_IMPOSSIBLE, fichier, strerror(m.raison));
+    printf(textes::EXPORT_IMPOSSIBLE, fichier, erreurEnFrancais(m.raison));
     return true;
 }
 
@@ -325,7 +350,7 @@ void signalerOuverture(const char* fichier, Situation s, const Remplacement& m) 
         return;
     case Situation::occupe: printf(textes::EXPORT_OCCUPE, fichier); return;
     case Situation::plusDeMemoire: plusDeMemoire();
-    default: printf(textes::EXPORT_IMPOSSIBLE, fichier, strerror(m.raison != 0 ? m.raison : EIO)); return;
+    default: printf(textes::EXPORT_IMPOSSIBLE, fichier, erreurEnFrancais(m.raison != 0 ? m.raison : EIO)); return;
     }
 }
 
@@ -341,6 +366,17 @@ size_t compterCandidats(ListeCandidat l) {
     for (; l != nullptr; l = l->suiv) ++n;
     return n;
 }
+
+// The lines of the CSV, its header included: one a choice, one for a
+// candidate without.
+size_t lignesDuCsv(ListeCandidat l) {
+    size_t n = 1;
+    for (; l != nullptr; l = l->suiv) n += l->cand.choix == nullptr ? 1 : static_cast<size_t>(std::max(1, l->cand.nbChoix));
+    return n;
+}
+
+// The rows a spreadsheet holds: the lines past them it drops.
+constexpr size_t LIGNES_TABLEUR = 1048576;
 
 }  // namespace
 
@@ -366,14 +402,17 @@ int exporterRegistre(const char* fichier, bool forcer) {
         return STATUT_ECHEC;
     }
     const bool ecrit = ecrireCsv(m.fd, registreExporte, ordre);
+    const size_t lignes = ecrit ? lignesDuCsv(registreExporte) : 0;
     if (!ecrit) m.raison = errno != 0 ? errno : EIO;
     libererOrdre(ordre);
     // Without --force, onto a name still free: a file made there since the check is kept.
     if (!finirRemplacement(m, ecrit) || !mettreEnPlace(m, forcer)) {
         if (m.raison == EEXIST && !forcer) printf(textes::EXPORT_EXISTE, fichier);
-        else printf(textes::EXPORT_IMPOSSIBLE, fichier, strerror(m.raison));
+        else printf(textes::EXPORT_IMPOSSIBLE, fichier, erreurEnFrancais(m.raison));
         return STATUT_ECHEC;
     }
     printf(textes::EXPORT_FAIT, candidats, candidats == 1 ? "" : "s", candidats == 1 ? "" : "s", fichier);
+    if (lignes > LIGNES_TABLEUR)
+        printf(textes::EXPORT_TROP_DE_LIGNES, enGroupes(static_cast<long long>(lignes - LIGNES_TABLEUR)).c_str());
     return 0;
 }

@@ -165,40 +165,38 @@ std::vector<const Candidat*> candidatsDe(ListeCandidat l) {
 
 ClesFrancaises clesFrancaises(const std::vector<const Candidat*>& candidats) {
     const size_t taches = tachesPour(candidats.size());
-    std::vector<ClesFrancaises> parts(taches);
+    ClesFrancaises c;
+    c.blocs.resize(taches);
+    c.cles.resize(candidats.size());
+    c.longueurs.resize(candidats.size());
     auto tache = [&](size_t t) {
-        ClesFrancaises& p = parts[t];
-        const size_t fin = std::min(candidats.size(), (t + 1) * PAR_TACHE);
-        p.octets.reserve((fin - t * PAR_TACHE) * 48);
-        for (size_t i = t * PAR_TACHE; i < fin; ++i) {
-            const Candidat& c = *candidats[i];
-            p.debuts.push_back(static_cast<uint32_t>(p.octets.size()));
-            ajouterCle(collateurs().ordre, c.nom, strlen(c.nom), p.octets);
-            ajouterCle(collateurs().ordre, c.prenom, strlen(c.prenom), p.octets);
-            ajouterNumero(p.octets, c.numero);
+        std::vector<uint8_t>& bloc = c.blocs[t];
+        const size_t premier = t * PAR_TACHE, fin = std::min(candidats.size(), premier + PAR_TACHE);
+        bloc.reserve((fin - premier) * 48);
+        std::vector<uint32_t> debuts;
+        debuts.reserve(fin - premier + 1);
+        for (size_t i = premier; i < fin; ++i) {
+            const Candidat& k = *candidats[i];
+            debuts.push_back(static_cast<uint32_t>(bloc.size()));
+            ajouterCle(collateurs().ordre, k.nom, strlen(k.nom), bloc);
+            ajouterCle(collateurs().ordre, k.prenom, strlen(k.prenom), bloc);
+            ajouterNumero(bloc, k.numero);
+        }
+        debuts.push_back(static_cast<uint32_t>(bloc.size()));
+        // The block no longer grows: its bytes stay where they are.
+        for (size_t i = premier; i < fin; ++i) {
+            c.cles[i] = bloc.data() + debuts[i - premier];
+            c.longueurs[i] = debuts[i - premier + 1] - debuts[i - premier];
         }
     };
     collateurs();  // opened before the threads start
     enParallele(taches, tache);
-    ClesFrancaises toutes;
-    size_t total = 0;
-    for (const ClesFrancaises& p : parts) total += p.octets.size();
-    toutes.octets.reserve(total);
-    toutes.debuts.reserve(candidats.size() + 1);
-    for (const ClesFrancaises& p : parts) {
-        const uint32_t decalage = static_cast<uint32_t>(toutes.octets.size());
-        for (uint32_t d : p.debuts) toutes.debuts.push_back(d + decalage);
-        toutes.octets.insert(toutes.octets.end(), p.octets.begin(), p.octets.end());
-    }
-    toutes.debuts.push_back(static_cast<uint32_t>(toutes.octets.size()));
-    return toutes;
+    return c;
 }
 
 bool avantEnFrancais(const ClesFrancaises& c, uint32_t i, uint32_t j) {
-    const uint8_t* a = c.octets.data() + c.debuts[i];
-    const uint8_t* b = c.octets.data() + c.debuts[j];
-    const size_t na = c.debuts[i + 1] - c.debuts[i], nb = c.debuts[j + 1] - c.debuts[j];
-    const int ordre = memcmp(a, b, std::min(na, nb));
+    const size_t na = c.longueurs[i], nb = c.longueurs[j];
+    const int ordre = memcmp(c.cles[i], c.cles[j], std::min(na, nb));
     return ordre != 0 ? ordre < 0 : na < nb;
 }
 
@@ -208,15 +206,31 @@ void rangerEnFrancais(std::vector<const Candidat*>& candidats) {
         uint64_t tete;
         uint32_t indice;
     };
-    std::vector<Element> elements(candidats.size());
-    for (uint32_t i = 0; i < candidats.size(); ++i)
-        elements[i] = {tete(cles.octets.data() + cles.debuts[i], cles.debuts[i + 1] - cles.debuts[i]), i};
-    std::sort(elements.begin(), elements.end(), [&](const Element& a, const Element& b) {
-        if (a.tete != b.tete) return a.tete < b.tete;
-        return avantEnFrancais(cles, a.indice, b.indice);
-    });
-    std::vector<const Candidat*> ranges(candidats.size());
-    for (size_t i = 0; i < elements.size(); ++i) ranges[i] = candidats[elements[i].indice];
+    // Spread by the first byte of their key, then each share sorted on its
+    // own thread: a letter's candidates never mix with another's.
+    const size_t n = candidats.size();
+    std::vector<size_t> debuts(257, 0);
+    std::vector<uint64_t> tetes(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        tetes[i] = tete(cles.cles[i], cles.longueurs[i]);
+        ++debuts[(tetes[i] >> 56) + 1];
+    }
+    for (size_t k = 1; k < debuts.size(); ++k) debuts[k] += debuts[k - 1];
+    std::vector<Element> elements(n);
+    std::vector<size_t> places(debuts.begin(), debuts.end() - 1);
+    for (uint32_t i = 0; i < n; ++i) elements[places[tetes[i] >> 56]++] = {tetes[i], i};
+    auto trier = [&](size_t k) {
+        std::sort(elements.begin() + static_cast<ptrdiff_t>(debuts[k]),
+                  elements.begin() + static_cast<ptrdiff_t>(debuts[k + 1]), [&](const Element& a, const Element& b) {
+                      if (a.tete != b.tete) return a.tete < b.tete;
+                      return avantEnFrancais(cles, a.indice, b.indice);
+                  });
+    };
+    if (n > PAR_TACHE) enParallele(256, trier);
+    else
+        for (size_t k = 0; k < 256; ++k) trier(k);
+    std::vector<const Candidat*> ranges(n);
+    for (size_t i = 0; i < n; ++i) ranges[i] = candidats[elements[i].indice];
     candidats.swap(ranges);
 }
 

@@ -16,8 +16,9 @@
 // The collation keys of candidates, in one block: the key of a candidate
 // orders by surname, then first name, then number.
 struct ClesFrancaises {
-    std::vector<uint8_t> octets;
-    std::vector<uint32_t> debuts;  // the key of candidate i: octets from debuts[i] to debuts[i + 1]
+    std::vector<std::vector<uint8_t>> blocs;  // the keys, a block for each share of the candidates
+    std::vector<const uint8_t*> cles;         // the key of candidate i
+    std::vector<uint32_t> longueurs;          // and its length
 };
 
 // The keys of `candidats`, computed on several threads for a big register.

@@ -12,6 +12,7 @@
 #include "guichet/ecran.h"
 #include "guichet/ordre.h"
 #include "part2/pliage.h"
+#include "socle/parallele.h"
 #include "socle/visible.h"
 #include "part2/reponses.h"
 #include "part2/textes.h"
@@ -180,18 +181,44 @@ void afficherTableau(FILE* f, ListeCandidat l) {
     std::vector<const Candidat*> candidats = candidatsDe(l);
     rangerEnFrancais(candidats);
     fputs(EN_TETE_TABLEAU, f);
-    // One write a stretch of lines; a reader gone (the clerk quit the
-    // pager) ends the listing: the rest of a big register would be
-    // formatted for nobody while the menu waits.
-    std::string lignes;
-    lignes.reserve(1 << 17);
-    for (size_t i = 0; i < candidats.size() && !ferror(f); ++i) {
-        ligneCandidat(lignes, *candidats[i]);
-        if (lignes.size() >= (1 << 16) || i + 1 == candidats.size()) {
-            fwrite(lignes.data(), 1, lignes.size(), f);
+    // The lines formatted a round at a time on the threads, and written in
+    // order on a thread of its own while the next round is formatted: the
+    // pipe to the pager takes them at its pace. A reader gone (the clerk
+    // quit the pager) ends the listing: the rest of a big register would
+    // be formatted for nobody while the menu waits.
+    constexpr size_t PAR_PART = 4096, PARTS = 32;
+    struct Tour {
+        std::string parts[PARTS];
+        size_t nombre = 0;
+        FILE* flux = nullptr;
+    };
+    Tour tours[2];
+    Aide ecrivain;
+    bool enCours = false;
+    const auto ecrireTour = [](void* p) -> void* {
+        Tour& t = *static_cast<Tour*>(p);
+        for (size_t k = 0; k < t.nombre && !ferror(t.flux); ++k) fwrite(t.parts[k].data(), 1, t.parts[k].size(), t.flux);
+        return nullptr;
+    };
+    size_t rond = 0;
+    for (size_t debut = 0; debut < candidats.size() && !ferror(f); debut += PAR_PART * PARTS, rond ^= 1) {
+        Tour& t = tours[rond];
+        const size_t fin = std::min(candidats.size(), debut + PAR_PART * PARTS);
+        t.nombre = (fin - debut + PAR_PART - 1) / PAR_PART;
+        t.flux = f;
+        auto formater = [&](size_t k) {
+            std::string& lignes = t.parts[k];
             lignes.clear();
-        }
+            const size_t dernier = std::min(fin, debut + (k + 1) * PAR_PART);
+            for (size_t i = debut + k * PAR_PART; i < dernier; ++i) ligneCandidat(lignes, *candidats[i]);
+        };
+        if (t.nombre > 1) enParallele(t.nombre, formater);
+        else formater(0);
+        if (enCours) attendreAide(ecrivain);
+        enCours = lancerAide(ecrivain, ecrireTour, &t);
+        if (!enCours) ecrireTour(&t);  // no thread to be had: written here
     }
+    if (enCours) attendreAide(ecrivain);
 }
 
 namespace {

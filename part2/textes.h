@@ -377,6 +377,10 @@ inline constexpr char ERREUR_PAS_UN_DOSSIER[] = "un élément du chemin n'est pa
 inline constexpr char ERREUR_ENTREE_SORTIE[] = "erreur d'entrée-sortie";
 inline constexpr char ERREUR_NOM_LONG[] = "nom de fichier trop long";
 inline constexpr char ERREUR_OCCUPE[] = "ressource occupée";
+inline constexpr char ERREUR_TROP_GROS[] = "fichier trop gros";
+inline constexpr char ERREUR_TROP_OUVERTS[] = "trop de fichiers ouverts";
+inline constexpr char ERREUR_EXISTE[] = "le fichier existe déjà";
+inline constexpr char ERREUR_INVALIDE[] = "argument invalide";
 inline constexpr char ERREUR_AUTRE[] = "erreur système %d";
 // The export: lines past what a spreadsheet shows.
 inline constexpr char EXPORT_TROP_DE_LIGNES[] =
