@@ -130,6 +130,7 @@ struct Morceau {
     char* octets = nullptr;  // malloc'd
     size_t taille = 0;
     size_t capacite = 0;
+    size_t lignes = 0;  // of the CSV formatted into it since it was last emptied
 };
 
 // Room for `n` more bytes: where they go.
@@ -155,12 +156,14 @@ void formaterCandidat(Morceau& m, const Candidat& c) {
         memcpy(p, debut, n);
         memcpy(p + n, CSV_SANS_CHOIX, sizeof CSV_SANS_CHOIX - 1);
         conclureMorceau(m, p + n + sizeof CSV_SANS_CHOIX - 1);
+        ++m.lignes;
         return;
     }
     for (const MaillonChoix* ch = c.choix; ch != nullptr; ch = ch->suiv) {
         char* p = reserverMorceau(m, n + PLACE_CSV_CHOIX);
         memcpy(p, debut, n);
         conclureMorceau(m, poserChoix(p + n, ch->ch));
+        ++m.lignes;
     }
 }
 
@@ -199,6 +202,7 @@ struct TourDExport {
     void operator()(size_t i) {
         Morceau& m = morceaux[i];
         m.taille = 0;
+        m.lignes = 0;
         const size_t premier = debut + i * PAR_TRANCHE;
         const size_t fin = std::min(premier + PAR_TRANCHE, ordre->nombre);
         for (size_t k = premier; k < fin; ++k) {
@@ -237,7 +241,7 @@ bool attendreEcriture(EcritureCsv& e) {
 
 // Formats the rounds in turn into the two tours, each written while the
 // next is formatted (in the calling thread when no thread can be had).
-bool ecrireParTours(int fd, const Ordre& o) {
+bool ecrireParTours(int fd, const Ordre& o, size_t& lignes) {
     static TourDExport tours[2];  // their buffers reused from round to round
     const size_t tranches = std::min(TRANCHES_MAX, static_cast<size_t>(2 * processeursDisponibles()));
     EcritureCsv e;
@@ -249,6 +253,7 @@ bool ecrireParTours(int fd, const Ordre& o) {
         tour.debut = debut;
         tour.tranches = std::min(tranches, (o.nombre - debut + PAR_TRANCHE - 1) / PAR_TRANCHE);
         enParallele(tour.tranches, tour);
+        for (size_t i = 0; i < tour.tranches; ++i) lignes += tour.morceaux[i].lignes;
         if (!attendreEcriture(e)) break;
         e.tour = &tour;
         if (!lancerAide(e.aide, ecrireTour, &e)) ecrireTour(&e);
@@ -263,7 +268,7 @@ bool ecrireParTours(int fd, const Ordre& o) {
 }
 
 // The same by the links, where there is no array of the nodes.
-bool ecrireParLesLiens(int fd, ListeCandidat l) {
+bool ecrireParLesLiens(int fd, ListeCandidat l, size_t& lignes) {
     Morceau m;
     bool ok = true;
     for (const MaillonCandidat* c = l; ok && c != nullptr; c = c->suiv) {
@@ -272,6 +277,7 @@ bool ecrireParLesLiens(int fd, ListeCandidat l) {
         ok = ecrireTout(fd, m.octets, m.taille);
         m.taille = 0;
     }
+    lignes += m.lignes;
     const int raison = errno;
     free(m.octets);
     errno = raison;
@@ -354,24 +360,17 @@ void signalerOuverture(const char* fichier, Situation s, const Remplacement& m) 
     }
 }
 
-// The CSV of the register, into the temporary file; false, errno set, on
-// the first failed write.
-bool ecrireCsv(int fd, ListeCandidat l, const Ordre& ordre) {
+// The CSV of the register, into the temporary file, and its count of
+// lines, the header's included; false, errno set, on the first failed write.
+bool ecrireCsv(int fd, ListeCandidat l, const Ordre& ordre, size_t& lignes) {
+    lignes = 1;
     return ecrireTout(fd, EN_TETE, sizeof EN_TETE - 1) &&
-           (ordre.noeuds != nullptr ? ecrireParTours(fd, ordre) : ecrireParLesLiens(fd, l));
+           (ordre.noeuds != nullptr ? ecrireParTours(fd, ordre, lignes) : ecrireParLesLiens(fd, l, lignes));
 }
 
 size_t compterCandidats(ListeCandidat l) {
     size_t n = 0;
     for (; l != nullptr; l = l->suiv) ++n;
-    return n;
-}
-
-// The lines of the CSV, its header included: one a choice, one for a
-// candidate without.
-size_t lignesDuCsv(ListeCandidat l) {
-    size_t n = 1;
-    for (; l != nullptr; l = l->suiv) n += l->cand.choix == nullptr ? 1 : static_cast<size_t>(std::max(1, l->cand.nbChoix));
     return n;
 }
 
@@ -401,8 +400,8 @@ int exporterRegistre(const char* fichier, bool forcer) {
         signalerOuverture(fichier, ouverture, m);
         return STATUT_ECHEC;
     }
-    const bool ecrit = ecrireCsv(m.fd, registreExporte, ordre);
-    const size_t lignes = ecrit ? lignesDuCsv(registreExporte) : 0;
+    size_t lignes = 0;
+    const bool ecrit = ecrireCsv(m.fd, registreExporte, ordre, lignes);
     if (!ecrit) m.raison = errno != 0 ? errno : EIO;
     libererOrdre(ordre);
     // Without --force, onto a name still free: a file made there since the check is kept.

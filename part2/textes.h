@@ -384,6 +384,6 @@ inline constexpr char ERREUR_INVALIDE[] = "argument invalide";
 inline constexpr char ERREUR_AUTRE[] = "erreur système %d";
 // The export: lines past what a spreadsheet shows.
 inline constexpr char EXPORT_TROP_DE_LIGNES[] =
-    "attention : %s lignes au-delà des 1\u00A0048\u00A0576 qu'un tableur affiche, qu'il ne montrera pas\n";
+    "Attention : un tableur n'affiche que 1\u00A0048\u00A0576 lignes, les %s suivantes n'y seront pas\n";
 
 }  // namespace textes
