@@ -168,7 +168,7 @@ constexpr ActionFiche ACTIONS[] = {
 
 void afficherActions() {
     for (const ActionFiche& a : ACTIONS) printf(MENU_LIGNE, a.lettre, a.libelle);
-    fputs(ACTION_RETOUR, stdout);
+    dire("%s", ACTION_RETOUR);
 }
 
 // The action of the letter typed; nullptr for q. False while the answer is
@@ -272,7 +272,7 @@ bool menerFiche(Lecteur& l, RegistrePartage& r, int numero) {
             return true;
         }
         if (!memeVue(voir(maintenant), v)) {
-            fputs(FICHE_CHANGEE, stdout);
+            dire("%s", FICHE_CHANGEE);
             continue;
         }
         if (const char* obstacle = obstacleAuxChangements(r)) {
@@ -280,7 +280,7 @@ bool menerFiche(Lecteur& l, RegistrePartage& r, int numero) {
             continue;
         }
         if (action->choixRequis && v.choix.empty()) {
-            fputs(SANS_CHOIX_A_CHANGER, stdout);
+            dire("%s", SANS_CHOIX_A_CHANGER);
             continue;
         }
         Decision d;
@@ -288,11 +288,11 @@ bool menerFiche(Lecteur& l, RegistrePartage& r, int numero) {
             if (!interruptionRecue()) return false;
             // Ctrl-C in a form: back to the card, nothing changed.
             oublierInterruption();
-            fputs(SAISIE_ABANDONNEE, stdout);
+            dire("%s", SAISIE_ABANDONNEE);
             continue;
         }
         if (!d.fait || enDoubleMaintenant(r, d.changement)) {
-            fputs(RIEN_CHANGE, stdout);
+            dire("%s", RIEN_CHANGE);
             continue;
         }
         if (!enregistrerAuGuichet(r, d.changement, lecturesVues)) {

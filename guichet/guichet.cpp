@@ -111,7 +111,7 @@ bool choisirParmi(Lecteur& l, const std::vector<const Candidat*>& trouves, bool&
         if (tape.empty()) return true;
         if (lireNumeroTape(tape, numero) && std::binary_search(numeros.begin(), numeros.end(), numero))
             return choisi = true;
-        fputs(PAS_DANS_LA_LISTE, stdout);
+        dire("%s", PAS_DANS_LA_LISTE);
     }
 }
 
@@ -177,7 +177,7 @@ bool accepterHomonymes(Lecteur& l, RegistrePartage& r, const Candidat& c, bool& 
         if (plier(m->cand.nom) == nom && plier(m->cand.prenom) == prenom) homonymes.push_back(&m->cand);
     if (homonymes.empty()) return true;
     rangerEnFrancais(homonymes);
-    fputs(HOMONYMES_AU_REGISTRE, stdout);
+    dire("%s", HOMONYMES_AU_REGISTRE);
     for (const Candidat* h : homonymes) dire(LIGNE_TROUVE, h->numero, h->nom, h->prenom, h->nbChoix);
     return demanderOuiNon(l, CREER_QUAND_MEME, false, AIDE_HOMONYME, creer);
 }
@@ -186,7 +186,7 @@ bool accepterHomonymes(Lecteur& l, RegistrePartage& r, const Candidat& c, bool& 
 bool formeAbandonnee() {
     if (!interruptionRecue()) return false;
     oublierInterruption();
-    fputs(SAISIE_ABANDONNEE, stdout);
+    dire("%s", SAISIE_ABANDONNEE);
     return true;
 }
 
@@ -223,7 +223,7 @@ bool nouveauCandidat(Lecteur& l, RegistrePartage& r) {
         !demanderChamp(l, LIBELLE_PRENOM, Champ::ligne, nullptr, c.prenom) || !accepterHomonymes(l, r, c, creer))
         return false;
     if (!creer) {
-        fputs(RIEN_CREE, stdout);
+        dire("%s", RIEN_CREE);
         return true;
     }
     if (!demanderMoyenne(l, LIBELLE_MATHS, nullptr, c.moyMaths) ||
@@ -279,10 +279,10 @@ int menerGuichet(RegistrePartage& r) {
         if (!suite && interruptionRecue()) {
             oublierInterruption();
             if (!choisi) {
-                fputs(FIN_DE_SAISIE, stdout);  // Ctrl-C at the menu ends the session, as Ctrl-D does
+                dire("%s", FIN_DE_SAISIE);  // Ctrl-C at the menu ends the session, as Ctrl-D does
                 break;
             }
-            fputs(SAISIE_ABANDONNEE, stdout);
+            dire("%s", SAISIE_ABANDONNEE);
             continue;
         }
         if (!suite) {
@@ -293,7 +293,7 @@ int menerGuichet(RegistrePartage& r) {
                 printf(refus, erreurEnFrancais(l.erreurSysteme));
                 statut = STATUT_ECHEC;
             } else {
-                fputs(FIN_DE_SAISIE, stdout);
+                dire("%s", FIN_DE_SAISIE);
             }
             break;
         }

@@ -283,10 +283,12 @@ inline constexpr char NUMERO_DEJA_PRIS[] = "Le numéro %d est déjà celui de %s
 inline constexpr char HOMONYMES_AU_REGISTRE[] = "Ce nom et ce prénom sont déjà au registre :\n";
 inline constexpr char CREER_QUAND_MEME[] = "Créer quand même un autre candidat ? (o/N) : ";
 inline constexpr char AIDE_HOMONYME[] =
-    "o crée un second candidat de ce nom ; n ou Entrée ne crée rien (la fiche existante se retrouve au menu 1)\n";
+    "o crée un second candidat de ce nom ; n ou Entrée ne crée rien\n"
+    "(la fiche existante se retrouve par le menu 1)\n";
 inline constexpr char AJOUTER_CHOIX_MAINTENANT[] = "Ajouter un choix maintenant ? (O/n) : ";
 inline constexpr char AIDE_PREMIER_CHOIX[] =
-    "o ou Entrée saisit un premier choix ; n garde le candidat sans choix (ajout possible depuis sa fiche)\n";
+    "o ou Entrée saisit un premier choix ; n garde le candidat sans choix\n"
+    "(un choix s'ajoute aussi depuis sa fiche)\n";
 inline constexpr char RIEN_CREE[] = "Rien n'est créé\n";
 
 // ---------------------------------------------------------------- choices
@@ -384,6 +386,6 @@ inline constexpr char ERREUR_INVALIDE[] = "argument invalide";
 inline constexpr char ERREUR_AUTRE[] = "erreur système %d";
 // The export: lines past what a spreadsheet shows.
 inline constexpr char EXPORT_TROP_DE_LIGNES[] =
-    "Attention : un tableur n'affiche que 1\u00A0048\u00A0576 lignes, les %s suivantes n'y seront pas\n";
+    "Attention : un tableur n'affiche que 1\u00A0048\u00A0576 lignes ; %s lignes de plus n'y seront pas\n";
 
 }  // namespace textes

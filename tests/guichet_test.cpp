@@ -429,11 +429,11 @@ const CasConcurrent CAS_CONCURRENTS[] = {
     {"a choice deleted while the card is read: the card again, as it now is, before the action",
      [](const std::string& d) {
          return std::vector<Etape>{{FICHE_DUPONT, false, "s\n", remplacer(d, DUPONT_SANS_LILLE)},
-                                   {"refaites votre choix\n", false, ""},
+                                   {"refaites\nvotre choix\n", false, ""},
                                    {"Votre choix : ", false, "q\n"},
                                    {"Votre choix : ", false, "0\n"}};
      },
-     {"Un autre poste vient de modifier ce candidat : voici sa fiche à jour, refaites votre choix\n"
+     {"Un autre poste vient de modifier ce candidat : voici sa fiche à jour, refaites\nvotre choix\n"
       "Candidat 1007 : Dupont Jean Marc\n",
       "Choix :\n  1. Lyon, Informatique (3, 4)\na ajouter"},
      {"Supprimer le choix", "Enregistré"}, DUPONT_SANS_LILLE},
