@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,14 @@ extern char** environ;
 namespace {
 
 bool estBlancDeCommande(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// A listing of a big register is a hundred megabytes and more: a pipe of
+// 64 KB hands it over in as many wake-ups of its reader. A bigger one, as
+// far as the system allows a process (it may refuse: then as it was).
+void agrandirTube(int fd) {
+    struct stat s {};
+    if (fstat(fd, &s) == 0 && S_ISFIFO(s.st_mode)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+}
 
 struct Ecran {
     long lignes = 0;
@@ -117,6 +126,7 @@ bool lancerPageur(Pageur& p) {
         return false;
     }
     p.tube = tube[1];
+    agrandirTube(p.tube);
     return true;
 }
 
@@ -238,6 +248,7 @@ std::vector<std::string> commandeDuPageur(const char* valeur) {
 
 void paginer(const std::function<void(FILE*)>& ecrire, const std::string& apres) {
     if (!isatty(STDOUT_FILENO)) {
+        agrandirTube(STDOUT_FILENO);
         ecrire(stdout);
         return;
     }
