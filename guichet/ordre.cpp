@@ -12,8 +12,8 @@
 namespace {
 
 // Two collators, opened once: the order (three levels, punctuation and
-// spaces shifted to a fourth) and the searches (letters alone). ICU's
-// collators are safe to use from several threads for keys.
+// spaces shifted to a fourth) and the searches (letters alone). A thread
+// works on a clone of its own, as ICU makes them for that.
 struct Collateurs {
     UCollator* ordre = nullptr;
     UCollator* lettres = nullptr;
@@ -40,6 +40,19 @@ const Collateurs& collateurs() {
     }();
     return c;
 }
+
+// A clone of `modele` for one task on a thread, closed at its end.
+struct CollateurDuFil {
+    UCollator* c;
+    explicit CollateurDuFil(const UCollator* modele) {
+        UErrorCode e = U_ZERO_ERROR;
+        c = ucol_clone(modele, &e);
+        if (U_FAILURE(e) || c == nullptr) plusDeMemoire();
+    }
+    ~CollateurDuFil() { ucol_close(c); }
+    CollateurDuFil(const CollateurDuFil&) = delete;
+    CollateurDuFil& operator=(const CollateurDuFil&) = delete;
+};
 
 // The key of `texte` (UTF-8; a byte of no sequence read as U+FFFD) under
 // `c`, appended to `cle`, its terminating zero included.
@@ -96,7 +109,7 @@ bool estSeparateur(unsigned char c) { return c == ' ' || c == '\'' || c == '-' |
 
 // The words of `texte`, cut at spaces (the no-break one too), hyphens and
 // apostrophes (the typographic one too), each as the key of its letters.
-std::vector<std::string> motsDe(const char* texte) {
+std::vector<std::string> motsDe(const UCollator* lettres, const char* texte) {
     std::vector<std::string> mots;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(texte);
     std::vector<uint8_t> cle;
@@ -114,7 +127,7 @@ std::vector<std::string> motsDe(const char* texte) {
                !(p[0] == 0xE2 && p[1] == 0x80 && p[2] == 0x99))
             ++p;
         cle.clear();
-        ajouterCle(collateurs().lettres, reinterpret_cast<const char*>(debut), static_cast<size_t>(p - debut), cle);
+        ajouterCle(lettres, reinterpret_cast<const char*>(debut), static_cast<size_t>(p - debut), cle);
         if (cle.size() > 1) mots.emplace_back(cle.begin(), cle.end() - 1);
     }
     return mots;
@@ -141,15 +154,15 @@ bool nomCommencePar(const std::vector<std::string>& nom, const std::string& debu
     return false;
 }
 
-bool trouve(const Candidat& c, const Recherche& r) {
-    const std::vector<std::string> nom = motsDe(c.nom);
+bool trouve(const UCollator* lettres, const Candidat& c, const Recherche& r) {
+    const std::vector<std::string> nom = motsDe(lettres, c.nom);
     const size_t n = r.mots.size();
     if (nomCommencePar(nom, collees(r.mots, 0, n))) return true;
     // The surname in the first words typed, the start of the first name in the rest.
     std::vector<std::string> prenom;
     for (size_t k = n - 1; k >= 1; --k) {
         if (!nomCommencePar(nom, collees(r.mots, 0, k))) continue;
-        if (prenom.empty()) prenom = motsDe(c.prenom);
+        if (prenom.empty()) prenom = motsDe(lettres, c.prenom);
         if (debuteParLettres(collees(prenom, 0, prenom.size()), collees(r.mots, k, n))) return true;
     }
     return false;
@@ -170,6 +183,7 @@ ClesFrancaises clesFrancaises(const std::vector<const Candidat*>& candidats) {
     c.cles.resize(candidats.size());
     c.longueurs.resize(candidats.size());
     auto tache = [&](size_t t) {
+        const CollateurDuFil ordre(collateurs().ordre);
         std::vector<uint8_t>& bloc = c.blocs[t];
         const size_t premier = t * PAR_TACHE, fin = std::min(candidats.size(), premier + PAR_TACHE);
         bloc.reserve((fin - premier) * 48);
@@ -178,8 +192,8 @@ ClesFrancaises clesFrancaises(const std::vector<const Candidat*>& candidats) {
         for (size_t i = premier; i < fin; ++i) {
             const Candidat& k = *candidats[i];
             debuts.push_back(static_cast<uint32_t>(bloc.size()));
-            ajouterCle(collateurs().ordre, k.nom, strlen(k.nom), bloc);
-            ajouterCle(collateurs().ordre, k.prenom, strlen(k.prenom), bloc);
+            ajouterCle(ordre.c, k.nom, strlen(k.nom), bloc);
+            ajouterCle(ordre.c, k.prenom, strlen(k.prenom), bloc);
             ajouterNumero(bloc, k.numero);
         }
         debuts.push_back(static_cast<uint32_t>(bloc.size()));
@@ -234,7 +248,7 @@ void rangerEnFrancais(std::vector<const Candidat*>& candidats) {
     candidats.swap(ranges);
 }
 
-Recherche lireRecherche(const std::string& tape) { return {motsDe(tape.c_str())}; }
+Recherche lireRecherche(const std::string& tape) { return {motsDe(collateurs().lettres, tape.c_str())}; }
 
 std::vector<const Candidat*> chercher(const std::vector<const Candidat*>& candidats, const Recherche& r) {
     if (r.mots.empty()) return {};
@@ -243,9 +257,10 @@ std::vector<const Candidat*> chercher(const std::vector<const Candidat*>& candid
     collateurs();
     estParticule("");  // the particles' keys made before the threads start
     auto tache = [&](size_t t) {
+        const CollateurDuFil lettres(collateurs().lettres);
         const size_t fin = std::min(candidats.size(), (t + 1) * PAR_TACHE);
         for (size_t i = t * PAR_TACHE; i < fin; ++i)
-            if (trouve(*candidats[i], r)) parts[t].push_back(candidats[i]);
+            if (trouve(lettres.c, *candidats[i], r)) parts[t].push_back(candidats[i]);
     };
     enParallele(taches, tache);
     std::vector<const Candidat*> trouves;
