@@ -11,6 +11,8 @@ command -v groff >/dev/null || paquets+=(groff)
 command -v man >/dev/null || paquets+=(man-db)
 [ -e /usr/include/gtest/gtest.h ] || paquets+=(libgtest-dev libgmock-dev)
 [ -e /usr/include/benchmark/benchmark.h ] || paquets+=(libbenchmark-dev)
+# The screens' French order and searches: ICU's collator.
+[ -e /usr/include/unicode/ucol.h ] || paquets+=(libicu-dev)
 # The test that each name is defined once reads the code with Universal Ctags.
 command -v ctags >/dev/null || paquets+=(universal-ctags)
 # The sanitizers' runtimes (g++ comes with them on Debian; a bare one may not).

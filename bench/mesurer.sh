@@ -305,3 +305,38 @@ read -r a _ < <(mediane < avec.txt)
 awk -v s="$s" -v a="$a" -v f="$(stat -c %s "$reference")" 'BEGIN {
     printf "copy of the 1,000,000 file with dd: %.3f s, with fsync %.3f s: the disk takes %.0f MB/s\n", s, a, f / 1e6 / (a - s) }'
 printf 'medians of %d alternating runs; %s processors (nproc); load average %s\n' "$RUNS" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The register shown by the screens (entry 3) to a pipe, against the check
+# pass's whole run (which loads, lists and writes it back), alternated on
+# all the processors; then a search and a course's list, beyond the start
+# to the first menu.
+afficher() { printf '3\n0\n' | sous "$CANDIDATURES" | cat > /dev/null; }
+chercher() { printf '1\nmar\n\n0\n' | sous "$CANDIDATURES" > /dev/null; }
+formation() { printf '4\nLyon\nInformatique\n0\n' | sous "$CANDIDATURES" > /dev/null; }
+quitter() { printf '0\n' | sous "$CANDIDATURES" > /dev/null; }
+: > a.txt
+: > t.txt
+: > s.txt
+: > f.txt
+: > q.txt
+for ((i = 0; i < RUNS; i++)); do
+    frais "$reference"
+    chrono afficher >> a.txt
+    frais "$reference"
+    chrono lancer_tpart2 >> t.txt
+    frais "$reference"
+    chrono chercher >> s.txt
+    frais "$reference"
+    chrono formation >> f.txt
+    frais "$reference"
+    chrono quitter >> q.txt
+done
+read -r a ab < <(mediane < a.txt)
+read -r t _ < <(mediane < t.txt)
+read -r s _ < <(mediane < s.txt)
+read -r f _ < <(mediane < f.txt)
+read -r q _ < <(mediane < q.txt)
+awk -v a="$a" -v ab="$ab" -v t="$t" -v s="$s" -v f="$f" -v q="$q" -v n="$RUNS" 'BEGIN {
+    printf "display of the random 1,000,000 file to a pipe: %.3f s (spread %.3f), check pass %.3f s: %.2fx\n", a, ab, t, a / t
+    printf "search \"mar\": %.3f s beyond the start and quit; course Lyon, Informatique: %.3f s; medians of %d runs\n",
+        s - q, f - q, n }'

@@ -25,19 +25,6 @@ int rangEnPlus(const std::vector<Choix>& de, const std::vector<Choix>& sur) {
     return -1;
 }
 
-// "(o/N)": Enter says no, as the capital tells.
-bool demanderAnnulation(Lecteur& l, bool& oui) {
-    for (std::string tape;;) {
-        if (!demanderLigne(l, QUESTION_ANNULER, tape)) return false;
-        const OuiNon r = tape.empty() ? OuiNon::non : lireOuiNonTape(tape);
-        if (r != OuiNon::autre) {
-            oui = r == OuiNon::oui;
-            return true;
-        }
-        fputs(OUI_NON_REFUSE, stdout);
-    }
-}
-
 Candidat ficheDe(const Photo& p, long numero) {
     Candidat c = p.fiche;
     c.numero = static_cast<int>(numero);
@@ -180,7 +167,7 @@ bool annulerDerniereModification(Lecteur& l, RegistrePartage& r) {
         return true;
     }
     bool oui = false;
-    if (!demanderAnnulation(l, oui)) return false;
+    if (!demanderOuiNon(l, QUESTION_ANNULER, false, AIDE_ANNULATION, oui)) return false;
     if (!oui) {
         fputs(ANNULATION_ABANDONNEE, stdout);
         return true;

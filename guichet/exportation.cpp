@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "guichet/ecran.h"
 #include "part2/fichier.h"
 #include "part2/textes.h"
 #include "socle/attributs.h"
@@ -39,8 +40,9 @@ constexpr char EN_TETE[] =
 constexpr char FIN_DE_LIGNE[] = "\r\n";
 constexpr char CSV_SANS_CHOIX[] = ";;;;\r\n";
 
-// Room for a text field quoted, every byte of it a doubled quote.
-constexpr size_t PLACE_CHAMP = 2 * (TAILLE_TEXTE - 1) + 2;
+// Room for a text field quoted, every byte of it a doubled quote, and the
+// apostrophe that keeps a spreadsheet from reading a formula in it.
+constexpr size_t PLACE_CHAMP = 2 * (TAILLE_TEXTE - 1) + 3;
 // The candidate's fields and the ";" between them.
 constexpr size_t PLACE_CSV_CANDIDAT = PLACE_ENTIER + 2 * PLACE_CHAMP + 4 * PLACE_MOYENNE + 6;
 // ";" then the choice's fields, then the line end.
@@ -54,20 +56,43 @@ inline bool aGuillemeter(const char* texte, size_t n) {
     return false;
 }
 
+// What a spreadsheet takes for the start of a formula (=, +, -, @) or
+// drops before one (a tab, a carriage return): "=HYPERLINK(...)" would be a
+// live link, "+33612" a number.
+inline bool commenceCommeUneFormule(const char* texte) {
+    const char c = texte[0];
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+inline bool aUneInsecable(const char* texte, size_t n) {
+    return memchr(texte, 0xA0, n) != nullptr;  // the second byte of C2 A0; rare otherwise
+}
+
 // A text field, between double quotes (each one inside doubled) when it
-// holds what would otherwise end it.
+// holds what would otherwise end it. A field a spreadsheet would read as a
+// formula begins with an apostrophe, which LibreOffice and Excel show and
+// never evaluate. The no-break spaces of a surname or a city are plain
+// spaces, as a filter typed in the spreadsheet has them.
 char* poserChamp(char* p, const char* texte) {
     const size_t n = longueurTexte(texte);
-    if (!aGuillemeter(texte, n)) {
+    const bool formule = commenceCommeUneFormule(texte);
+    if (!formule && !aUneInsecable(texte, n) && !aGuillemeter(texte, n)) {
         memcpy(p, texte, n);
         return p + n;
     }
-    *p++ = '"';
+    const bool guillemets = aGuillemeter(texte, n);
+    if (guillemets) *p++ = '"';
+    if (formule) *p++ = '\'';
     for (size_t i = 0; i < n; ++i) {
+        if (texte[i] == '\xC2' && i + 1 < n && texte[i + 1] == '\xA0') {
+            *p++ = ' ';
+            ++i;
+            continue;
+        }
         if (texte[i] == '"') *p++ = '"';
         *p++ = texte[i];
     }
-    *p++ = '"';
+    if (guillemets) *p++ = '"';
     return p;
 }
 
@@ -105,6 +130,7 @@ struct Morceau {
     char* octets = nullptr;  // malloc'd
     size_t taille = 0;
     size_t capacite = 0;
+    size_t lignes = 0;  // of the CSV formatted into it since it was last emptied
 };
 
 // Room for `n` more bytes: where they go.
@@ -130,12 +156,14 @@ void formaterCandidat(Morceau& m, const Candidat& c) {
         memcpy(p, debut, n);
         memcpy(p + n, CSV_SANS_CHOIX, sizeof CSV_SANS_CHOIX - 1);
         conclureMorceau(m, p + n + sizeof CSV_SANS_CHOIX - 1);
+        ++m.lignes;
         return;
     }
     for (const MaillonChoix* ch = c.choix; ch != nullptr; ch = ch->suiv) {
         char* p = reserverMorceau(m, n + PLACE_CSV_CHOIX);
         memcpy(p, debut, n);
         conclureMorceau(m, poserChoix(p + n, ch->ch));
+        ++m.lignes;
     }
 }
 
@@ -174,6 +202,7 @@ struct TourDExport {
     void operator()(size_t i) {
         Morceau& m = morceaux[i];
         m.taille = 0;
+        m.lignes = 0;
         const size_t premier = debut + i * PAR_TRANCHE;
         const size_t fin = std::min(premier + PAR_TRANCHE, ordre->nombre);
         for (size_t k = premier; k < fin; ++k) {
@@ -212,7 +241,7 @@ bool attendreEcriture(EcritureCsv& e) {
 
 // Formats the rounds in turn into the two tours, each written while the
 // next is formatted (in the calling thread when no thread can be had).
-bool ecrireParTours(int fd, const Ordre& o) {
+bool ecrireParTours(int fd, const Ordre& o, size_t& lignes) {
     static TourDExport tours[2];  // their buffers reused from round to round
     const size_t tranches = std::min(TRANCHES_MAX, static_cast<size_t>(2 * processeursDisponibles()));
     EcritureCsv e;
@@ -224,6 +253,7 @@ bool ecrireParTours(int fd, const Ordre& o) {
         tour.debut = debut;
         tour.tranches = std::min(tranches, (o.nombre - debut + PAR_TRANCHE - 1) / PAR_TRANCHE);
         enParallele(tour.tranches, tour);
+        for (size_t i = 0; i < tour.tranches; ++i) lignes += tour.morceaux[i].lignes;
         if (!attendreEcriture(e)) break;
         e.tour = &tour;
         if (!lancerAide(e.aide, ecrireTour, &e)) ecrireTour(&e);
@@ -238,7 +268,7 @@ bool ecrireParTours(int fd, const Ordre& o) {
 }
 
 // The same by the links, where there is no array of the nodes.
-bool ecrireParLesLiens(int fd, ListeCandidat l) {
+bool ecrireParLesLiens(int fd, ListeCandidat l, size_t& lignes) {
     Morceau m;
     bool ok = true;
     for (const MaillonCandidat* c = l; ok && c != nullptr; c = c->suiv) {
@@ -247,6 +277,7 @@ bool ecrireParLesLiens(int fd, ListeCandidat l) {
         ok = ecrireTout(fd, m.octets, m.taille);
         m.taille = 0;
     }
+    lignes += m.lignes;
     const int raison = errno;
     free(m.octets);
     errno = raison;
@@ -305,7 +336,7 @@ bool destinationRefusee(const char* fichier, bool forcer, Remplacement& m) {
     case EtatDestination::sansFichier: signalerNatureDe(fichier, type); return true;
     case EtatDestination::inaccessible: break;
     }
-    printf(textes::EXPORT_IMPOSSIBLE, fichier, strerror(m.raison));
+    printf(textes::EXPORT_IMPOSSIBLE, fichier, erreurEnFrancais(m.raison));
     return true;
 }
 
@@ -322,15 +353,16 @@ void signalerOuverture(const char* fichier, Situation s, const Remplacement& m) 
         return;
     case Situation::occupe: printf(textes::EXPORT_OCCUPE, fichier); return;
     case Situation::plusDeMemoire: plusDeMemoire();
-    default: printf(textes::EXPORT_IMPOSSIBLE, fichier, strerror(m.raison != 0 ? m.raison : EIO)); return;
+    default: printf(textes::EXPORT_IMPOSSIBLE, fichier, erreurEnFrancais(m.raison != 0 ? m.raison : EIO)); return;
     }
 }
 
-// The CSV of the register, into the temporary file; false, errno set, on
-// the first failed write.
-bool ecrireCsv(int fd, ListeCandidat l, const Ordre& ordre) {
+// The CSV of the register, into the temporary file, and its count of
+// lines, the header's included; false, errno set, on the first failed write.
+bool ecrireCsv(int fd, ListeCandidat l, const Ordre& ordre, size_t& lignes) {
+    lignes = 1;
     return ecrireTout(fd, EN_TETE, sizeof EN_TETE - 1) &&
-           (ordre.noeuds != nullptr ? ecrireParTours(fd, ordre) : ecrireParLesLiens(fd, l));
+           (ordre.noeuds != nullptr ? ecrireParTours(fd, ordre, lignes) : ecrireParLesLiens(fd, l, lignes));
 }
 
 size_t compterCandidats(ListeCandidat l) {
@@ -338,6 +370,9 @@ size_t compterCandidats(ListeCandidat l) {
     for (; l != nullptr; l = l->suiv) ++n;
     return n;
 }
+
+// The rows a spreadsheet holds: the lines past them it drops.
+constexpr size_t LIGNES_TABLEUR = 1048576;
 
 }  // namespace
 
@@ -363,15 +398,18 @@ int exporterRegistre(const char* fichier, bool forcer) {
         signalerOuverture(fichier, ouverture, m);
         return STATUT_ECHEC;
     }
-    const bool ecrit = ecrireCsv(m.fd, registre, ordre);
+    size_t lignes = 0;
+    const bool ecrit = ecrireCsv(m.fd, registre, ordre, lignes);
     if (!ecrit) m.raison = errno != 0 ? errno : EIO;
     libererOrdre(ordre);
     // Without --force, onto a name still free: a file made there since the check is kept.
     if (!finirRemplacement(m, ecrit) || !mettreEnPlace(m, forcer)) {
         if (m.raison == EEXIST && !forcer) printf(textes::EXPORT_EXISTE, fichier);
-        else printf(textes::EXPORT_IMPOSSIBLE, fichier, strerror(m.raison));
+        else printf(textes::EXPORT_IMPOSSIBLE, fichier, erreurEnFrancais(m.raison));
         return STATUT_ECHEC;
     }
     printf(textes::EXPORT_FAIT, candidats, candidats == 1 ? "" : "s", candidats == 1 ? "" : "s", fichier);
+    if (lignes > LIGNES_TABLEUR)
+        printf(textes::EXPORT_TROP_DE_LIGNES, enGroupes(static_cast<long long>(lignes - LIGNES_TABLEUR)).c_str());
     return 0;
 }

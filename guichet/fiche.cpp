@@ -6,7 +6,9 @@
 #include <string>
 
 #include "guichet/historique.h"
+#include "guichet/ecran.h"
 #include "part2/reponses.h"
+#include "socle/abandon.h"
 #include "guichet/tableau.h"
 #include "part2/saisie.h"
 #include "part2/textes.h"
@@ -24,12 +26,6 @@ struct Decision {
     bool sortie = false;  // the candidate leaves the register: back to the menu
 };
 
-template <class... Valeurs>
-std::string formerLigne(const char* format, Valeurs... valeurs) {
-    char texte[256];
-    snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
 
 bool memeVue(const FicheVue& a, const FicheVue& b) {
     if (!memeFiche(a.fiche, b.fiche) || a.choix.size() != b.choix.size()) return false;
@@ -41,7 +37,7 @@ bool memeVue(const FicheVue& a, const FicheVue& b) {
 // The rank of a choice, from 0, into `rang`; -1 when the clerk cancels.
 bool demanderRang(Lecteur& l, const char* format, const FicheVue& v, int& rang) {
     const int n = static_cast<int>(v.choix.size());
-    const std::string question = formerLigne(format, n);
+    const std::string question = former(format, n);
     for (std::string tape;;) {
         if (!demanderLigne(l, question.c_str(), tape)) return false;
         rang = -1;
@@ -51,7 +47,7 @@ bool demanderRang(Lecteur& l, const char* format, const FicheVue& v, int& rang) 
             rang = k - 1;
             return true;
         }
-        printf(RANG_REFUSE, n);
+        dire(RANG_REFUSE, n);
     }
 }
 
@@ -61,9 +57,11 @@ Changement surLeCandidat(SorteChangement sorte, const FicheVue& v) {
 
 bool ajouterUnChoix(Lecteur& l, const FicheVue& v, Decision& d) {
     Choix ch;
-    if (!saisirChoixGuichet(l, nullptr, ch)) return false;
+    bool enDouble = false;
+    if (!saisirChoixGuichet(l, nullptr, ch, v.choix, -1, enDouble)) return false;
+    if (enDouble) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::ajoutChoix, v),
-         .enregistre = formerLigne(ENREGISTRE_AJOUT, ch.ville, ch.departement)};
+         .enregistre = former(ENREGISTRE_AJOUT, ch.ville, ch.departement)};
     d.changement.nouveau = ch;
     return true;
 }
@@ -73,10 +71,12 @@ bool modifier(Lecteur& l, const FicheVue& v, Decision& d) {
     if (!demanderRang(l, QUESTION_RANG_MODIFIER, v, rang)) return false;
     if (rang < 0) return true;
     Choix ch;
-    if (!saisirChoixGuichet(l, &v.choix[rang], ch)) return false;
+    bool enDouble = false;
+    if (!saisirChoixGuichet(l, &v.choix[rang], ch, v.choix, rang, enDouble)) return false;
+    if (enDouble) return true;
     if (memeChoix(ch, v.choix[rang])) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::remplacementChoix, v),
-         .enregistre = formerLigne(ENREGISTRE_MODIFICATION, v.choix[rang].ville, v.choix[rang].departement, ch.ville,
+         .enregistre = former(ENREGISTRE_MODIFICATION, v.choix[rang].ville, v.choix[rang].departement, ch.ville,
                              ch.departement, ch.valeur1, ch.valeur2)};
     d.changement.ancien = v.choix[rang];
     d.changement.rang = rang;
@@ -90,11 +90,12 @@ bool supprimer(Lecteur& l, const FicheVue& v, Decision& d) {
     if (rang < 0) return true;
     const Choix& ch = v.choix[rang];
     bool oui = false;
-    if (!demanderOuiNon(l, formerLigne(CONFIRMER_SUPPRESSION, rang + 1, ch.ville, ch.departement).c_str(), oui))
+    if (!demanderOuiNon(l, former(CONFIRMER_SUPPRESSION, rang + 1, ch.ville, ch.departement).c_str(), false,
+                        AIDE_SUPPRESSION, oui))
         return false;
     if (!oui) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::suppressionChoix, v),
-         .enregistre = formerLigne(ENREGISTRE_SUPPRESSION, ch.ville, ch.departement)};
+         .enregistre = former(ENREGISTRE_SUPPRESSION, ch.ville, ch.departement)};
     d.changement.ancien = ch;
     d.changement.rang = rang;
     return true;
@@ -112,7 +113,7 @@ bool corriger(Lecteur& l, const FicheVue& v, Decision& d) {
         return false;
     if (memeFiche(a, c)) return true;  // every field kept: nothing to save
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::correctionCandidat, v),
-         .enregistre = formerLigne(ENREGISTRE_CORRECTION, a.numero, c.nom, c.prenom)};
+         .enregistre = former(ENREGISTRE_CORRECTION, a.numero, c.nom, c.prenom)};
     d.changement.corrige = c;
     return true;
 }
@@ -120,18 +121,18 @@ bool corriger(Lecteur& l, const FicheVue& v, Decision& d) {
 // The question says what goes with the candidate, in words that agree
 // with the count.
 std::string questionRetrait(const Candidat& a) {
-    if (a.nbChoix == 0) return formerLigne(CONFIRMER_RETRAIT_SANS_CHOIX, a.numero, a.nom, a.prenom);
-    if (a.nbChoix == 1) return formerLigne(CONFIRMER_RETRAIT_UN_CHOIX, a.numero, a.nom, a.prenom);
-    return formerLigne(CONFIRMER_RETRAIT, a.numero, a.nom, a.prenom, a.nbChoix);
+    if (a.nbChoix == 0) return former(CONFIRMER_RETRAIT_SANS_CHOIX, a.numero, a.nom, a.prenom);
+    if (a.nbChoix == 1) return former(CONFIRMER_RETRAIT_UN_CHOIX, a.numero, a.nom, a.prenom);
+    return former(CONFIRMER_RETRAIT, a.numero, a.nom, a.prenom, a.nbChoix);
 }
 
 bool retirer(Lecteur& l, const FicheVue& v, Decision& d) {
     const Candidat& a = v.fiche;
     bool oui = false;
-    if (!demanderOuiNon(l, questionRetrait(a).c_str(), oui)) return false;
+    if (!demanderOuiNon(l, questionRetrait(a).c_str(), false, AIDE_RETRAIT, oui)) return false;
     if (!oui) return true;
     d = {.fait = true, .changement = surLeCandidat(SorteChangement::retraitCandidat, v),
-         .enregistre = formerLigne(ENREGISTRE_RETRAIT, a.numero, a.nom, a.prenom), .sortie = true};
+         .enregistre = former(ENREGISTRE_RETRAIT, a.numero, a.nom, a.prenom), .sortie = true};
     return true;
 }
 
@@ -143,7 +144,7 @@ bool enDoubleMaintenant(RegistrePartage& r, const Changement& c) {
     const ListeCandidat l = registreAJour(r);
     if (examinerChangement(l, c) != Refus::formationEnDouble) return false;
     const Choix* deja = formationEnDouble(candidatVise(l, c.candidat), c);
-    printf(CHOIX_EN_DOUBLE, deja->ville, deja->departement);
+    dire(CHOIX_EN_DOUBLE, deja->ville, deja->departement);
     return true;
 }
 
@@ -152,29 +153,57 @@ bool voirHistorique(Lecteur&, const FicheVue&, Decision&) { return true; }
 
 using Action = bool (*)(Lecteur&, const FicheVue&, Decision&);
 
+// The card's actions, in the order shown; q goes back to the menu. An
+// action is one line here.
+struct ActionFiche {
+    char lettre;
+    const char* libelle;
+    Action action;
+    bool choixRequis;  // acts on one of the candidate's choices
+};
+
+constexpr ActionFiche ACTIONS[] = {
+    {'a', ACTION_AJOUTER, ajouterUnChoix, false},
+    {'m', ACTION_MODIFIER, modifier, true},
+    {'s', ACTION_SUPPRIMER, supprimer, true},
+    {'c', ACTION_CORRIGER, corriger, false},
+    {'r', ACTION_RETIRER, retirer, false},
+    {'h', ACTION_HISTORIQUE, voirHistorique, false},
+};
+
+void afficherActions() {
+    for (const ActionFiche& a : ACTIONS) printf(MENU_LIGNE, a.lettre, a.libelle);
+    dire("%s", ACTION_RETOUR);
+}
+
 // The action of the letter typed; nullptr for q. False while the answer is
 // none of the card's letters.
-bool actionDe(const std::string& tape, Action& action, bool& choixRequis) {
-    choixRequis = false;
+bool actionDe(const std::string& tape, const ActionFiche*& action) {
     action = nullptr;
     if (tape.size() != 1) return false;
-    switch (tape[0] | 0x20) {
-    case 'a': action = ajouterUnChoix; return true;
-    case 'm': action = modifier; choixRequis = true; return true;
-    case 's': action = supprimer; choixRequis = true; return true;
-    case 'c': action = corriger; return true;
-    case 'r': action = retirer; return true;
-    case 'h': action = voirHistorique; return true;
-    case 'q': return true;
-    }
+    if ((tape[0] | 0x20) == 'q') return true;
+    for (const ActionFiche& a : ACTIONS)
+        if ((tape[0] | 0x20) == a.lettre) {
+            action = &a;
+            return true;
+        }
     return false;
 }
 
-bool demanderAction(Lecteur& l, Action& action, bool& choixRequis) {
+std::string lettresDesActions() {
+    std::string lettres;
+    for (const ActionFiche& a : ACTIONS) {
+        if (!lettres.empty()) lettres += ", ";
+        lettres += a.lettre;
+    }
+    return lettres;
+}
+
+bool demanderAction(Lecteur& l, const ActionFiche*& action) {
     for (std::string tape;;) {
         if (!demanderLigne(l, VOTRE_CHOIX, tape)) return false;
-        if (actionDe(tape, action, choixRequis)) return true;
-        fputs(ACTION_INCONNUE, stdout);
+        if (actionDe(tape, action)) return true;
+        dire(ACTION_INCONNUE, lettresDesActions().c_str());
     }
 }
 
@@ -193,25 +222,35 @@ bool enregistrerAuGuichet(RegistrePartage& r, const Changement& c, unsigned lect
         // its record meanwhile: it is there, only not as the clerk saw it.
         if (a.refus == Refus::candidatAbsent && recherchenum(r.liste, c.candidat.numero) != nullptr)
             snprintf(raison, sizeof raison, REFUS_FICHE_MODIFIEE, c.candidat.numero);
-        printf(CHANGEMENT_IMPOSSIBLE, raison);
+        dire(CHANGEMENT_IMPOSSIBLE, raison);
         direDernierAuteur(r.registre, c.candidat.numero);
         return false;
     }
     bool ligneOuverte = false;
     const Enregistrement e = enregistrerChangements(r, &c, 1, ligneOuverte);
     if (e.enregistre && (e.relu || change)) {
-        afficher(RELU_ET_ENREGISTRE);
+        dire("%s", RELU_ET_ENREGISTRE);
         direDernierAuteur(r.registre, -1, true);
     }
     return e.enregistre;
 }
 
-bool saisirChoixGuichet(Lecteur& l, const Choix* actuel, Choix& ch) {
+bool saisirChoixGuichet(Lecteur& l, const Choix* actuel, Choix& ch, const std::vector<Choix>& autres, int rang,
+                        bool& enDouble) {
     ch = actuel != nullptr ? *actuel : Choix{};
-    return demanderChamp(l, LIBELLE_VILLE, Champ::unMot, actuel != nullptr ? actuel->ville : nullptr, ch.ville) &&
-           demanderChamp(l, LIBELLE_DEPARTEMENT, Champ::ligne, actuel != nullptr ? actuel->departement : nullptr,
-                         ch.departement) &&
-           demanderValeur(l, LIBELLE_VALEUR1, ch.valeur1, ch.valeur1) &&
+    enDouble = false;
+    if (!demanderChamp(l, LIBELLE_VILLE, Champ::unMot, actuel != nullptr ? actuel->ville : nullptr, ch.ville) ||
+        !demanderChamp(l, LIBELLE_DEPARTEMENT, Champ::ligne, actuel != nullptr ? actuel->departement : nullptr,
+                       ch.departement))
+        return false;
+    // A course once per candidate: said before the values are typed.
+    for (size_t i = 0; i < autres.size(); ++i)
+        if (static_cast<int>(i) != rang && memeFormation(autres[i], ch)) {
+            dire(CHOIX_EN_DOUBLE, autres[i].ville, autres[i].departement);
+            enDouble = true;
+            return true;
+        }
+    return demanderValeur(l, LIBELLE_VALEUR1, ch.valeur1, ch.valeur1) &&
            demanderValeur(l, LIBELLE_VALEUR2, ch.valeur2, ch.valeur2);
 }
 
@@ -219,18 +258,22 @@ bool menerFiche(Lecteur& l, RegistrePartage& r, int numero) {
     for (;;) {
         const MaillonCandidat* m = recherchenum(registreAJour(r), numero);
         if (m == nullptr) {
-            printf(PLUS_AU_REGISTRE, numero);
+            dire(PLUS_AU_REGISTRE, numero);
             return true;
         }
         const unsigned lecturesVues = r.lectures;
         const FicheVue v = voir(m);
         afficherFiche(v);
-        fputs(ACTIONS_FICHE, stdout);
-        Action action = nullptr;
-        bool choixRequis = false;
-        if (!demanderAction(l, action, choixRequis)) return false;
+        afficherActions();
+        const ActionFiche* action = nullptr;
+        if (!demanderAction(l, action)) {
+            if (!interruptionRecue()) return false;
+            oublierInterruption();  // Ctrl-C at the card: back to the menu
+            putchar('\n');
+            return true;
+        }
         if (action == nullptr) return true;
-        if (action == voirHistorique) {
+        if (action->action == voirHistorique) {
             afficherHistorique(r.registre, numero);
             continue;
         }
@@ -238,33 +281,39 @@ bool menerFiche(Lecteur& l, RegistrePartage& r, int numero) {
         // read: the clerk decides on the card as it now is.
         const MaillonCandidat* maintenant = recherchenum(registreAJour(r), numero);
         if (maintenant == nullptr) {
-            printf(PLUS_AU_REGISTRE, numero);
+            dire(PLUS_AU_REGISTRE, numero);
             return true;
         }
         if (!memeVue(voir(maintenant), v)) {
-            fputs(FICHE_CHANGEE, stdout);
+            dire("%s", FICHE_CHANGEE);
             direDernierAuteur(r.registre, numero);
             continue;
         }
         if (const char* obstacle = obstacleAuxChangements(r)) {
-            printf("%s\n", obstacle);
+            dire("%s\n", obstacle);
             continue;
         }
-        if (choixRequis && v.choix.empty()) {
-            fputs(SANS_CHOIX_A_CHANGER, stdout);
+        if (action->choixRequis && v.choix.empty()) {
+            dire("%s", SANS_CHOIX_A_CHANGER);
             continue;
         }
         Decision d;
-        if (!action(l, v, d)) return false;
+        if (!action->action(l, v, d)) {
+            if (!interruptionRecue()) return false;
+            // Ctrl-C in a form: back to the card, nothing changed.
+            oublierInterruption();
+            dire("%s", SAISIE_ABANDONNEE);
+            continue;
+        }
         if (!d.fait || enDoubleMaintenant(r, d.changement)) {
-            fputs(RIEN_CHANGE, stdout);
+            dire("%s", RIEN_CHANGE);
             continue;
         }
         if (!enregistrerAuGuichet(r, d.changement, lecturesVues)) {
             if (r.fin != Situation::aucune) return false;  // the session is over
             continue;
         }
-        fputs(d.enregistre.c_str(), stdout);
+        fputs(d.enregistre.c_str(), stdout);  // formed escaped
         if (d.sortie) return true;
     }
 }

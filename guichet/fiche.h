@@ -4,6 +4,8 @@
 // is shown again, as the register now holds it, after each.
 #pragma once
 
+#include <vector>
+
 #include "socle/lecteur.h"
 #include "guichet/registre_partage.h"
 
@@ -22,5 +24,9 @@ bool enregistrerAuGuichet(RegistrePartage& r, const Changement& c, unsigned lect
 
 // The choice form: city, department, the two values. With `actuel`, each
 // field shows its value and Enter keeps it; otherwise Enter takes 0 for
-// the values. False at the end of input.
-bool saisirChoixGuichet(Lecteur& l, const Choix* actuel, Choix& ch);
+// the values. A course among `autres` (the candidate's choices, but the
+// one of rank `rang` the form replaces) is refused as soon as city and
+// department are typed, said, and the form ends there (`enDouble`). False
+// at the end of input and at Ctrl-C.
+bool saisirChoixGuichet(Lecteur& l, const Choix* actuel, Choix& ch, const std::vector<Choix>& autres, int rang,
+                        bool& enDouble);

@@ -2,6 +2,7 @@
 #include "guichet/guichet.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +11,9 @@
 #include "guichet/annulation.h"
 #include "socle/abandon.h"
 #include "socle/descripteurs.h"
+#include "guichet/ecran.h"
 #include "guichet/fiche.h"
+#include "guichet/ordre.h"
 #include "socle/messages.h"
 #include "guichet/pageur.h"
 #include "part2/pliage.h"
@@ -22,48 +25,85 @@ using namespace textes;
 
 namespace {
 
-void afficherMenu(int n) {
-    printf(EN_TETE_REGISTRE, n, n > 1 ? "s" : "");
-    fputs(MENU_GUICHET, stdout);
+// The main menu's entries, in the order shown; 0 (or q) quits. An entry
+// is one line here.
+struct EntreeMenu {
+    char touche;
+    const char* libelle;
+    bool (*faire)(Lecteur&, RegistrePartage&);
+};
+
+bool rechercher(Lecteur& l, RegistrePartage& r);
+bool nouveauCandidat(Lecteur& l, RegistrePartage& r);
+bool montrerRegistre(Lecteur& l, RegistrePartage& r);
+bool formation(Lecteur& l, RegistrePartage& r);
+
+constexpr EntreeMenu ENTREES_MENU[] = {
+    {'1', MENU_RECHERCHER, rechercher},
+    {'2', MENU_NOUVEAU, nouveauCandidat},
+    {'3', MENU_REGISTRE, montrerRegistre},
+    {'4', MENU_FORMATION, formation},
+    {'5', MENU_ANNULER, annulerDerniereModification},
+};
+
+// The menu for a register of `n` candidates, its prompt last: what a
+// listing must leave room for on the screen.
+std::string texteDuMenu(int n) {
+    std::string menu = former(EN_TETE_REGISTRE, enGroupes(n).c_str(), n > 1 ? "s" : "");
+    for (const EntreeMenu& e : ENTREES_MENU) menu += former(MENU_LIGNE, e.touche, e.libelle);
+    return menu + MENU_QUITTER + VOTRE_CHOIX;
 }
 
-// The menu's entry typed: 0 to 5; q stands for 0.
-bool demanderEntree(Lecteur& l, int& entree) {
+void afficherMenu(int n) {
+    const std::string menu = texteDuMenu(n);
+    fwrite(menu.data(), 1, menu.size() - strlen(VOTRE_CHOIX), stdout);  // the prompt is the question's
+}
+
+// The keys of the entries, as the line that refuses an answer lists them.
+std::string touchesDuMenu() {
+    std::string touches;
+    for (const EntreeMenu& e : ENTREES_MENU) {
+        if (!touches.empty()) touches += ", ";
+        touches += e.touche;
+    }
+    return touches;
+}
+
+// The menu's entry typed; nullptr for 0 or q.
+bool demanderEntree(Lecteur& l, const EntreeMenu*& entree) {
     for (std::string tape;;) {
         if (!demanderLigne(l, VOTRE_CHOIX, tape)) return false;
-        if (tape.size() == 1 && (tape[0] == 'q' || tape[0] == 'Q')) {
-            entree = 0;
-            return true;
-        }
-        if (tape.size() == 1 && tape[0] >= '0' && tape[0] <= '5') {
-            entree = tape[0] - '0';
-            return true;
-        }
-        fputs(CHOIX_MENU_INCONNU, stdout);
+        entree = nullptr;
+        if (tape == "0" || tape == "q" || tape == "Q") return true;
+        for (const EntreeMenu& e : ENTREES_MENU)
+            if (tape.size() == 1 && tape[0] == e.touche) {
+                entree = &e;
+                return true;
+            }
+        dire(CHOIX_MENU_INCONNU, touchesDuMenu().c_str());
     }
-}
-
-// The candidates whose surname begins with `debut` as the clerk typed it,
-// in register order: one pass over the register, which must not be read
-// again while they are used.
-std::vector<const Candidat*> parNom(ListeCandidat l, const std::string& debut) {
-    const std::string cherche = plier(debut.c_str());
-    std::vector<const Candidat*> trouves;
-    for (; l != nullptr; l = l->suiv)
-        if (commencePar(plier(l->cand.nom), cherche)) trouves.push_back(&l->cand);
-    return trouves;
 }
 
 // Among several found, the one the clerk picks by number; `choisi` false
-// when the clerk goes back to the menu.
+// when the clerk goes back to the menu. The list goes through the pager
+// when it is longer than the screen, its count first.
 bool choisirParmi(Lecteur& l, const std::vector<const Candidat*>& trouves, bool& choisi, int& numero) {
-    printf(TROUVES, static_cast<int>(trouves.size()));
     std::vector<int> numeros;
     numeros.reserve(trouves.size());
-    for (const Candidat* c : trouves) {
-        printf(LIGNE_TROUVE, c->numero, c->nom, c->prenom, c->nbChoix);
-        numeros.push_back(c->numero);
-    }
+    for (const Candidat* c : trouves) numeros.push_back(c->numero);
+    paginer([&](FILE* f) {
+        fputs(former(TROUVES, enGroupes(static_cast<long long>(trouves.size())).c_str()).c_str(), f);
+        std::string lignes;
+        for (size_t i = 0; i < trouves.size() && !ferror(f); ++i) {
+            const Candidat* c = trouves[i];
+            lignes += former(LIGNE_TROUVE, c->numero, c->nom, c->prenom, c->nbChoix);
+            if (lignes.size() >= (1 << 16) || i + 1 == trouves.size()) {
+                fwrite(lignes.data(), 1, lignes.size(), f);
+                lignes.clear();
+            }
+        }
+    }, QUESTION_LEQUEL);
+    oublierInterruption();  // a Ctrl-C meanwhile was the pager's
     // The register may be read anew while the clerk answers: only the
     // numbers are kept past this point.
     std::sort(numeros.begin(), numeros.end());
@@ -73,25 +113,28 @@ bool choisirParmi(Lecteur& l, const std::vector<const Candidat*>& trouves, bool&
         if (tape.empty()) return true;
         if (lireNumeroTape(tape, numero) && std::binary_search(numeros.begin(), numeros.end(), numero))
             return choisi = true;
-        fputs(PAS_DANS_LA_LISTE, stdout);
+        dire("%s", PAS_DANS_LA_LISTE);
     }
+}
+
+bool toutEnChiffres(const std::string& tape) {
+    return !tape.empty() && tape.find_first_not_of("0123456789") == std::string::npos;
 }
 
 bool rechercher(Lecteur& l, RegistrePartage& r) {
     std::string tape;
-    do {
-        if (!demanderLigne(l, QUESTION_RECHERCHE, tape)) return false;
-        if (tape.empty()) fputs(REPONSE_OBLIGATOIRE, stdout);
-    } while (tape.empty());
+    if (!demanderLigne(l, QUESTION_RECHERCHE, tape)) return false;
+    if (tape.empty()) return true;  // back to the menu
     int numero = 0;
-    if (lireNumeroTape(tape, numero)) {
-        if (recherchenum(registreAJour(r), numero) != nullptr) return menerFiche(l, r, numero);
-        printf(AUCUN_NUMERO, tape.c_str());
+    if (toutEnChiffres(tape)) {
+        if (lireNumeroTape(tape, numero) && recherchenum(registreAJour(r), numero) != nullptr)
+            return menerFiche(l, r, numero);
+        dire(AUCUN_NUMERO, tape.c_str());
         return true;
     }
-    const std::vector<const Candidat*> trouves = parNom(registreAJour(r), tape);
+    const std::vector<const Candidat*> trouves = chercher(candidatsDe(registreAJour(r)), lireRecherche(tape));
     if (trouves.empty()) {
-        printf(AUCUN_NOM, tape.c_str());
+        dire(AUCUN_NOM, tape.c_str());
         return true;
     }
     if (trouves.size() == 1) return menerFiche(l, r, trouves[0]->numero);
@@ -117,33 +160,61 @@ bool demanderNouveauNumero(Lecteur& l, RegistrePartage& r, int& numero) {
         if (!demanderLigne(l, question, tape)) return false;
         if (tape.empty() && libre > 0) numero = libre;
         else if (!lireNumeroTape(tape, numero)) {
-            fputs(NUMERO_REFUSE, stdout);
+            fputs(toutEnChiffres(tape) ? NUMERO_TROP_GRAND : NUMERO_REFUSE, stdout);
             continue;
         }
         const MaillonCandidat* autre = recherchenum(registreAJour(r), numero);
         if (autre == nullptr) return true;
-        printf(NUMERO_DEJA_PRIS, numero, autre->cand.nom, autre->cand.prenom);
+        dire(NUMERO_DEJA_PRIS, numero, autre->cand.nom, autre->cand.prenom);
     }
 }
 
-// The candidates who bear `nom` already, case and accents aside; whether
-// the clerk creates another one all the same.
-bool accepterHomonymes(Lecteur& l, RegistrePartage& r, const char* nom, bool& creer) {
+// The candidates who bear `nom` and `prenom` already, case and accents
+// aside; whether the clerk creates another one all the same (Enter: no).
+bool accepterHomonymes(Lecteur& l, RegistrePartage& r, const Candidat& c, bool& creer) {
     creer = true;
-    const std::string plie = plier(nom);
-    bool vu = false;
-    for (ListeCandidat m = registreAJour(r); m != nullptr; m = m->suiv) {
-        if (plier(m->cand.nom) != plie) continue;
-        if (!vu) fputs(HOMONYMES_AU_REGISTRE, stdout);
-        vu = true;
-        printf(LIGNE_TROUVE, m->cand.numero, m->cand.nom, m->cand.prenom, m->cand.nbChoix);
-    }
-    return !vu || demanderOuiNon(l, CREER_QUAND_MEME, creer);
+    const std::string nom = plier(c.nom), prenom = plier(c.prenom);
+    std::vector<const Candidat*> homonymes;
+    for (ListeCandidat m = registreAJour(r); m != nullptr; m = m->suiv)
+        if (plier(m->cand.nom) == nom && plier(m->cand.prenom) == prenom) homonymes.push_back(&m->cand);
+    if (homonymes.empty()) return true;
+    rangerEnFrancais(homonymes);
+    dire("%s", HOMONYMES_AU_REGISTRE);
+    for (const Candidat* h : homonymes) dire(LIGNE_TROUVE, h->numero, h->nom, h->prenom, h->nbChoix);
+    return demanderOuiNon(l, CREER_QUAND_MEME, false, AIDE_HOMONYME, creer);
+}
+
+// A form abandoned by Ctrl-C: said, and the level above comes back.
+bool formeAbandonnee() {
+    if (!interruptionRecue()) return false;
+    oublierInterruption();
+    dire("%s", SAISIE_ABANDONNEE);
+    return true;
+}
+
+// The first choice of a new candidate, once it is saved: Ctrl-C at the
+// question or in the form saves no choice and keeps the candidate.
+bool premierChoix(Lecteur& l, RegistrePartage& r, int numero) {
+    bool avecChoix = false;
+    if (!demanderOuiNon(l, AJOUTER_CHOIX_MAINTENANT, true, AIDE_PREMIER_CHOIX, avecChoix)) return false;
+    if (!avecChoix) return true;
+    const MaillonCandidat* m = recherchenum(registreAJour(r), numero);
+    if (m == nullptr) return true;
+    const unsigned lecturesVues = r.lectures;
+    const FicheVue v = voir(m);
+    Choix ch;
+    bool enDouble = false;
+    if (!saisirChoixGuichet(l, nullptr, ch, v.choix, -1, enDouble)) return formeAbandonnee();
+    if (enDouble) return true;
+    Changement c{.sorte = SorteChangement::ajoutChoix, .candidat = v.fiche, .enOrdre = true};
+    c.nouveau = ch;
+    if (enregistrerAuGuichet(r, c, lecturesVues)) dire(ENREGISTRE_AJOUT, ch.ville, ch.departement);
+    return r.fin == Situation::aucune;
 }
 
 bool nouveauCandidat(Lecteur& l, RegistrePartage& r) {
     if (const char* obstacle = obstacleAuxChangements(r)) {
-        printf("%s\n", obstacle);
+        dire("%s\n", obstacle);
         return true;
     }
     registreAJour(r);  // brought up to date before the form, which is typed on it
@@ -151,26 +222,23 @@ bool nouveauCandidat(Lecteur& l, RegistrePartage& r) {
     Candidat c{};
     bool creer = true;
     if (!demanderNouveauNumero(l, r, c.numero) || !demanderChamp(l, LIBELLE_NOM, Champ::unMot, nullptr, c.nom) ||
-        !accepterHomonymes(l, r, c.nom, creer))
+        !demanderChamp(l, LIBELLE_PRENOM, Champ::ligne, nullptr, c.prenom) || !accepterHomonymes(l, r, c, creer))
         return false;
     if (!creer) {
-        fputs(RIEN_CREE, stdout);
+        dire("%s", RIEN_CREE);
         return true;
     }
-    bool avecChoix = false;
-    Changement ch{.sorte = SorteChangement::creationCandidat};
-    if (!demanderChamp(l, LIBELLE_PRENOM, Champ::ligne, nullptr, c.prenom) ||
-        !demanderMoyenne(l, LIBELLE_MATHS, nullptr, c.moyMaths) ||
+    if (!demanderMoyenne(l, LIBELLE_MATHS, nullptr, c.moyMaths) ||
         !demanderMoyenne(l, LIBELLE_FRANCAIS, nullptr, c.moyFrancais) ||
         !demanderMoyenne(l, LIBELLE_ANGLAIS, nullptr, c.moyAnglais) ||
-        !demanderMoyenne(l, LIBELLE_SPECIALITE, nullptr, c.moySpecialite) ||
-        !demanderOuiNon(l, AJOUTER_CHOIX_MAINTENANT, avecChoix) ||
-        (avecChoix && !saisirChoixGuichet(l, nullptr, ch.nouveau)))
+        !demanderMoyenne(l, LIBELLE_SPECIALITE, nullptr, c.moySpecialite))
         return false;
-    ch.avecChoix = avecChoix;
+    Changement ch{.sorte = SorteChangement::creationCandidat};
+    ch.avecChoix = false;
     ch.candidat = c;
     if (!enregistrerAuGuichet(r, ch, lecturesVues)) return r.fin == Situation::aucune;
-    printf(ENREGISTRE_CREATION, c.numero, c.nom, c.prenom);
+    dire(ENREGISTRE_CREATION, c.numero, c.nom, c.prenom);
+    if (!premierChoix(l, r, c.numero)) return false;
     return menerFiche(l, r, c.numero);
 }
 
@@ -179,27 +247,20 @@ bool formation(Lecteur& l, RegistrePartage& r) {
     if (!demanderLigne(l, QUESTION_FORMATION_VILLE, ville) ||
         !demanderLigne(l, QUESTION_FORMATION_DEPARTEMENT, departement))
         return false;
-    afficherFormation(registreAJour(r), ville.c_str(), departement.c_str());
+    const ListeCandidat liste = registreAJour(r);
+    paginer([&](FILE* f) { afficherFormation(f, liste, ville.c_str(), departement.c_str()); },
+            texteDuMenu(candidatsDuRegistre(r)));
+    oublierInterruption();
     return true;
 }
 
 // The register, through the pager when it is longer than the terminal's
 // screen. A Ctrl-C meanwhile was the pager's, or came while the listing
 // was printed: no form was under way, and the menu comes back as usual.
-void montrerRegistre(ListeCandidat l) {
-    paginer([l](FILE* f) { afficherTableau(f, l); });
+bool montrerRegistre(Lecteur&, RegistrePartage& r) {
+    const ListeCandidat liste = registreAJour(r);
+    paginer([liste](FILE* f) { afficherTableau(f, liste); }, texteDuMenu(candidatsDuRegistre(r)));
     oublierInterruption();
-}
-
-// One entry of the menu; false when the input ended.
-bool entree(Lecteur& l, RegistrePartage& r, int choix) {
-    switch (choix) {
-    case 1: return rechercher(l, r);
-    case 2: return nouveauCandidat(l, r);
-    case 3: montrerRegistre(registreAJour(r)); return true;
-    case 4: return formation(l, r);
-    case 5: return annulerDerniereModification(l, r);
-    }
     return true;
 }
 
@@ -213,17 +274,17 @@ int menerGuichet(RegistrePartage& r) {
     for (;;) {
         registreAJour(r);  // brought up to date before it is counted
         afficherMenu(candidatsDuRegistre(r));
-        int choix = 0;
+        const EntreeMenu* choix = nullptr;
         const bool choisi = demanderEntree(l, choix);
-        const bool suite = choisi && entree(l, r, choix);
+        const bool suite = choisi && (choix == nullptr || choix->faire(l, r));
         if (r.fin != Situation::aucune) break;  // a save ended the session, said
         if (!suite && interruptionRecue()) {
+            oublierInterruption();
             if (!choisi) {
-                putchar('\n');  // Ctrl-C at the menu quits, as 0 does
+                dire("%s", FIN_DE_SAISIE);  // Ctrl-C at the menu ends the session, as Ctrl-D does
                 break;
             }
-            oublierInterruption();
-            fputs(SAISIE_ABANDONNEE, stdout);
+            dire("%s", SAISIE_ABANDONNEE);
             continue;
         }
         if (!suite) {
@@ -231,14 +292,14 @@ int menerGuichet(RegistrePartage& r) {
             // saved stays saved.
             if (const char* refus = entreeRefusee(l)) {
                 putchar('\n');
-                printf(refus, strerror(l.erreurSysteme));
+                printf(refus, erreurEnFrancais(l.erreurSysteme));
                 statut = STATUT_ECHEC;
             } else {
-                fputs(FIN_DE_SAISIE, stdout);
+                dire("%s", FIN_DE_SAISIE);
             }
             break;
         }
-        if (choix == 0) break;
+        if (choix == nullptr) break;
     }
     fermerLecteur(l);
     viderSortie();

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,14 @@ extern char** environ;
 namespace {
 
 bool estBlancDeCommande(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// A listing of a big register is a hundred megabytes and more: a pipe of
+// 64 KB hands it over in as many wake-ups of its reader. A bigger one, as
+// far as the system allows a process (it may refuse: then as it was).
+void agrandirTube(int fd) {
+    struct stat s {};
+    if (fstat(fd, &s) == 0 && S_ISFIFO(s.st_mode)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+}
 
 struct Ecran {
     long lignes = 0;
@@ -117,6 +126,7 @@ bool lancerPageur(Pageur& p) {
         return false;
     }
     p.tube = tube[1];
+    agrandirTube(p.tube);
     return true;
 }
 
@@ -153,6 +163,7 @@ struct Page {
     std::string retenu;
     long rangees = 0;     // rows the lines held back take, their last one aside
     long caracteres = 0;  // characters of that last line so far
+    long apres = 1;       // rows of what the program prints after the listing, the cursor's last
     Pageur pageur;
 };
 
@@ -172,11 +183,21 @@ void compter(Page& p, const char* octets, size_t n) {
     }
 }
 
-// A listing fits when the line the cursor goes to after it is still on
-// the screen, so that its first line is.
+// A listing fits when it and what follows it (the menu, a question, or
+// only the line the cursor goes to) are on the screen, so that its first
+// line is.
 bool deborde(const Page& p) {
     const long enCours = p.caracteres > 0 ? rangeesDe(p.caracteres, p.ecran.colonnes) : 0;
-    return p.rangees + enCours >= p.ecran.lignes;
+    return p.rangees + enCours + p.apres > p.ecran.lignes;
+}
+
+// The rows `texte` takes on the screen, its last line (where the cursor
+// stays) counted even when empty.
+long rangeesDuTexte(const std::string& texte, long colonnes) {
+    Page p;
+    p.ecran.colonnes = colonnes;
+    compter(p, texte.data(), texte.size());
+    return p.rangees + rangeesDe(p.caracteres, colonnes);
 }
 
 void envoyer(Page& p, const char* octets, size_t n) {
@@ -225,13 +246,15 @@ std::vector<std::string> commandeDuPageur(const char* valeur) {
     return mots;
 }
 
-void paginer(const std::function<void(FILE*)>& ecrire) {
+void paginer(const std::function<void(FILE*)>& ecrire, const std::string& apres) {
     if (!isatty(STDOUT_FILENO)) {
+        agrandirTube(STDOUT_FILENO);
         ecrire(stdout);
         return;
     }
     Page p;
     p.ecran = ecranDeLaSortie();
+    p.apres = rangeesDuTexte(apres, p.ecran.colonnes);
     cookie_io_functions_t fonctions{nullptr, ecrirePage, nullptr, nullptr};
     FILE* f = fopencookie(&p, "w", fonctions);
     if (f == nullptr) {

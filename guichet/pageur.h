@@ -24,4 +24,6 @@ std::vector<std::string> commandeDuPageur(const char* valeur);
 // (less takes Ctrl-C to stop a search), and SIGPIPE: a pager that quits
 // before the end only ends the listing. A pager that cannot be started
 // leaves the listing to standard output, as if none was asked for.
-void paginer(const std::function<void(FILE*)>& ecrire);
+// `apres` is what the program prints after the listing (the menu that
+// comes back, a question): a listing fits only when it fits with it.
+void paginer(const std::function<void(FILE*)>& ecrire, const std::string& apres = "");

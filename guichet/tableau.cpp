@@ -2,13 +2,18 @@
 #include "guichet/tableau.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "guichet/ecran.h"
+#include "guichet/ordre.h"
 #include "part2/pliage.h"
+#include "socle/parallele.h"
+#include "socle/visible.h"
 #include "part2/reponses.h"
 #include "part2/textes.h"
 
@@ -16,30 +21,73 @@ using namespace textes;
 
 namespace {
 
-// Characters, not bytes, make the width of a column on a terminal.
-size_t caracteres(const char* texte) {
-    size_t n = 0;
-    for (const char* p = texte; *p != '\0'; ++p)
-        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++n;
-    return n;
+// The columns of a stored text are those of what is shown of it
+// (visible.h): an escape widens a name, and the columns after it move by
+// as much, at least one blank apart.
+void colonne(std::string& ligne, const char* texte, size_t largeur) {
+    const size_t avant = ligne.size();
+    ajouterVisible(ligne, texte);
+    const size_t n = colonnesVisibles(texte);
+    (void)avant;
+    ligne.append(n < largeur ? largeur - n : 1, ' ');
 }
 
-// A text of 19 bytes is never wider than 19 characters: the surname's
-// column leaves it a blank before the first name, the first name's before
-// the averages, which are right-aligned with blanks in front.
-void colonne(FILE* f, const char* texte, size_t largeur) {
-    static constexpr char BLANCS[] = "                    ";
-    fputs(texte, f);
-    const size_t n = caracteres(texte);
-    if (n < largeur) fwrite(BLANCS, 1, std::min(largeur - n, sizeof BLANCS - 1), f);
+// `n` right-aligned in `largeur` columns.
+void nombreADroite(std::string& ligne, long long n, size_t largeur) {
+    char chiffres[24];
+    const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, n).ptr;
+    const size_t k = static_cast<size_t>(fin - chiffres);
+    if (k < largeur) ligne.append(largeur - k, ' ');
+    ligne.append(chiffres, k);
 }
 
-void ligneCandidat(FILE* f, const Candidat& c) {
-    fprintf(f, TABLEAU_NUMERO, c.numero);
-    colonne(f, c.nom, 20);
-    colonne(f, c.prenom, 19);
-    fprintf(f, TABLEAU_MOYENNES, virgule(c.moyMaths).c_str(), virgule(c.moyFrancais).c_str(),
-           virgule(c.moyAnglais).c_str(), virgule(c.moySpecialite).c_str(), c.nbChoix);
+// An average with two decimals and a comma, as virgule() writes it, without
+// printf for the plain ones: a float times 100 is exact in a double, and
+// the even rounding of the halves is printf's own.
+void moyenneADroite(std::string& ligne, float moyenne, size_t largeur) {
+    const double centiemes = static_cast<double>(moyenne) * 100;
+    if (!(std::fabs(centiemes) < 1e15)) {
+        const std::string v = virgule(moyenne);
+        if (v.size() < largeur) ligne.append(largeur - v.size(), ' ');
+        ligne += v;
+        return;
+    }
+    const long long c = std::llrint(centiemes);
+    const long long a = c < 0 ? -c : c;
+    char texte[32];
+    char* p = texte;
+    if (c < 0 || (c == 0 && std::signbit(moyenne))) *p++ = '-';
+    p = std::to_chars(p, texte + sizeof texte, a / 100).ptr;
+    *p++ = ',';
+    *p++ = static_cast<char>('0' + a % 100 / 10);
+    *p++ = static_cast<char>('0' + a % 10);
+    const size_t k = static_cast<size_t>(p - texte);
+    if (k < largeur) ligne.append(largeur - k, ' ');
+    ligne.append(texte, k);
+}
+
+void ligneCandidat(std::string& ligne, const Candidat& c) {
+    nombreADroite(ligne, c.numero, 7);
+    ligne += ' ';
+    colonne(ligne, c.nom, 20);
+    colonne(ligne, c.prenom, 19);
+    moyenneADroite(ligne, c.moyMaths, 6);
+    moyenneADroite(ligne, c.moyFrancais, 6);
+    moyenneADroite(ligne, c.moyAnglais, 6);
+    moyenneADroite(ligne, c.moySpecialite, 6);
+    nombreADroite(ligne, c.nbChoix, 6);
+    ligne += '\n';
+    for (ListeChoix m = c.choix; m != nullptr; m = m->suiv) {
+        ligne += "        - ";
+        ajouterVisible(ligne, m->ch.ville);
+        ligne += ", ";
+        ajouterVisible(ligne, m->ch.departement);
+        ligne += " (";
+        nombreADroite(ligne, m->ch.valeur1, 0);
+        ligne += ", ";
+        nombreADroite(ligne, m->ch.valeur2, 0);
+        ligne += ")\n";
+    }
 }
 
 // Hundredths beyond any average's, short of what a long holds four times
@@ -89,21 +137,12 @@ std::string enVirgule(const Moyenne& m) {
 }
 
 // A course's candidates in the order the clerk reads them: mean first,
-// highest first; then surname as the searches compare it (case and
-// accents aside, Émile among the e), then its bytes, then the number.
+// highest first; then as a French directory (ordre.h).
 struct Retenu {
     Moyenne moyenne;
-    std::string nomPlie;
-    const Candidat* candidat;
+    uint32_t indice;  // of the candidate, among those retained
+    const Choix* choix;
 };
-
-bool avant(const Retenu& a, const Retenu& b) {
-    if (a.moyenne.cle != b.moyenne.cle) return a.moyenne.cle > b.moyenne.cle;
-    if (a.moyenne.reste != b.moyenne.reste) return a.moyenne.reste > b.moyenne.reste;
-    if (a.nomPlie != b.nomPlie) return a.nomPlie < b.nomPlie;
-    if (const int ordre = strcmp(a.candidat->nom, b.candidat->nom)) return ordre < 0;
-    return a.candidat->numero < b.candidat->numero;
-}
 
 // An empty criterion takes any; otherwise as the clerk types it, case,
 // accents and the kind of space aside.
@@ -111,11 +150,6 @@ bool convient(const char* champ, const std::string& critere) {
     return critere.empty() || plier(champ) == critere;
 }
 
-bool aChoisi(const Candidat& c, const std::string& ville, const std::string& departement) {
-    for (ListeChoix m = c.choix; m != nullptr; m = m->suiv)
-        if (convient(m->ch.ville, ville) && convient(m->ch.departement, departement)) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -130,13 +164,13 @@ FicheVue voir(const MaillonCandidat* m) {
 
 void afficherFiche(const FicheVue& v) {
     const Candidat& c = v.fiche;
-    printf(FICHE_TITRE, c.numero, c.nom, c.prenom);
-    printf(FICHE_MOYENNES, virgule(c.moyMaths).c_str(), virgule(c.moyFrancais).c_str(),
-           virgule(c.moyAnglais).c_str(), virgule(c.moySpecialite).c_str());
+    dire(FICHE_TITRE, c.numero, c.nom, c.prenom);
+    dire(FICHE_MOYENNES, virgule(c.moyMaths).c_str(), virgule(c.moyFrancais).c_str(),
+         virgule(c.moyAnglais).c_str(), virgule(c.moySpecialite).c_str());
     fputs(v.choix.empty() ? FICHE_SANS_CHOIX : FICHE_CHOIX, stdout);
     for (size_t i = 0; i < v.choix.size(); ++i)
-        printf(FICHE_UN_CHOIX, static_cast<int>(i + 1), v.choix[i].ville, v.choix[i].departement,
-               v.choix[i].valeur1, v.choix[i].valeur2);
+        dire(FICHE_UN_CHOIX, static_cast<int>(i + 1), v.choix[i].ville, v.choix[i].departement, v.choix[i].valeur1,
+             v.choix[i].valeur2);
 }
 
 void afficherTableau(FILE* f, ListeCandidat l) {
@@ -144,28 +178,118 @@ void afficherTableau(FILE* f, ListeCandidat l) {
         fputs(REGISTRE_SANS_CANDIDAT, f);
         return;
     }
+    std::vector<const Candidat*> candidats = candidatsDe(l);
+    rangerEnFrancais(candidats);
     fputs(EN_TETE_TABLEAU, f);
-    // A reader gone (the clerk quit the pager) ends the listing: the rest of
-    // a big register would be formatted for nobody while the menu waits.
-    for (; l != nullptr && !ferror(f); l = l->suiv) {
-        ligneCandidat(f, l->cand);
-        for (ListeChoix m = l->cand.choix; m != nullptr; m = m->suiv)
-            fprintf(f, TABLEAU_CHOIX, m->ch.ville, m->ch.departement, m->ch.valeur1, m->ch.valeur2);
+    // The lines formatted a round at a time on the threads, and written in
+    // order on a thread of its own while the next round is formatted: the
+    // pipe to the pager takes them at its pace. A reader gone (the clerk
+    // quit the pager) ends the listing: the rest of a big register would
+    // be formatted for nobody while the menu waits.
+    constexpr size_t PAR_PART = 4096, PARTS = 32;
+    struct Tour {
+        std::string parts[PARTS];
+        size_t nombre = 0;
+        FILE* flux = nullptr;
+    };
+    Tour tours[2];
+    Aide ecrivain;
+    bool enCours = false;
+    const auto ecrireTour = [](void* p) -> void* {
+        Tour& t = *static_cast<Tour*>(p);
+        for (size_t k = 0; k < t.nombre && !ferror(t.flux); ++k) fwrite(t.parts[k].data(), 1, t.parts[k].size(), t.flux);
+        return nullptr;
+    };
+    size_t rond = 0;
+    for (size_t debut = 0; debut < candidats.size() && !ferror(f); debut += PAR_PART * PARTS, rond ^= 1) {
+        Tour& t = tours[rond];
+        const size_t fin = std::min(candidats.size(), debut + PAR_PART * PARTS);
+        t.nombre = (fin - debut + PAR_PART - 1) / PAR_PART;
+        t.flux = f;
+        auto formater = [&](size_t k) {
+            std::string& lignes = t.parts[k];
+            lignes.clear();
+            const size_t dernier = std::min(fin, debut + (k + 1) * PAR_PART);
+            for (size_t i = debut + k * PAR_PART; i < dernier; ++i) ligneCandidat(lignes, *candidats[i]);
+        };
+        if (t.nombre > 1) enParallele(t.nombre, formater);
+        else formater(0);
+        if (enCours) attendreAide(ecrivain);
+        enCours = lancerAide(ecrivain, ecrireTour, &t);
+        if (!enCours) ecrireTour(&t);  // no thread to be had: written here
     }
+    if (enCours) attendreAide(ecrivain);
 }
 
-void afficherFormation(ListeCandidat l, const char* ville, const char* departement) {
+namespace {
+
+// The stored spelling of the course asked: the first choice that matches
+// it, or what was typed when none does.
+const char* orthographe(const std::vector<Retenu>& retenus, const char* tape, bool ville) {
+    if (*tape == '\0' || retenus.empty()) return tape;
+    return ville ? retenus[0].choix->ville : retenus[0].choix->departement;
+}
+
+}  // namespace
+
+void afficherFormation(FILE* f, ListeCandidat l, const char* ville, const char* departement) {
     const std::string v = plier(ville), d = plier(departement);
+    std::vector<const Candidat*> candidats;
     std::vector<Retenu> retenus;
     for (; l != nullptr; l = l->suiv)
-        if (aChoisi(l->cand, v, d)) retenus.push_back({moyenneDe(l->cand), plier(l->cand.nom), &l->cand});
-    printf(FORMATION_TITRE, *ville != '\0' ? ville : TOUTES, *departement != '\0' ? departement : TOUS);
+        for (ListeChoix m = l->cand.choix; m != nullptr; m = m->suiv)
+            if (convient(m->ch.ville, v) && convient(m->ch.departement, d)) {
+                retenus.push_back({moyenneDe(l->cand), static_cast<uint32_t>(candidats.size()), &m->ch});
+                candidats.push_back(&l->cand);
+            }
+    const bool toutesVilles = *ville == '\0', tousDepartements = *departement == '\0';
+    const std::string titre = former(FORMATION_TITRE, toutesVilles ? TOUTES : orthographe(retenus, ville, true),
+                                     tousDepartements ? TOUS : orthographe(retenus, departement, false),
+                                     enGroupes(static_cast<long long>(retenus.size())).c_str(),
+                                     retenus.size() > 1 ? "s" : "");
+    fputs(titre.c_str(), f);
     if (retenus.empty()) {
-        fputs(FORMATION_VIDE, stdout);
+        fputs(FORMATION_VIDE, f);
         return;
     }
-    std::sort(retenus.begin(), retenus.end(), avant);
-    for (const Retenu& r : retenus)
-        printf(FORMATION_LIGNE, enVirgule(r.moyenne).c_str(), r.candidat->numero, r.candidat->nom,
-               r.candidat->prenom);
+    const ClesFrancaises cles = clesFrancaises(candidats);
+    std::sort(retenus.begin(), retenus.end(), [&](const Retenu& a, const Retenu& b) {
+        if (a.moyenne.cle != b.moyenne.cle) return a.moyenne.cle > b.moyenne.cle;
+        if (a.moyenne.reste != b.moyenne.reste) return a.moyenne.reste > b.moyenne.reste;
+        return avantEnFrancais(cles, a.indice, b.indice);
+    });
+    // The town when all towns are asked, the department when all are; both
+    // for any course, on a line of their own beneath.
+    const bool colonneVille = toutesVilles && !tousDepartements, colonneDepartement = tousDepartements && !toutesVilles;
+    std::string ligne = FORMATION_EN_TETE;
+    if (colonneVille) ligne += FORMATION_EN_TETE_VILLE;
+    if (colonneDepartement) ligne += FORMATION_EN_TETE_DEPARTEMENT;
+    ligne += '\n';
+    fputs(ligne.c_str(), f);
+    for (size_t i = 0; i < retenus.size() && !ferror(f); ++i) {
+        const Retenu& r = retenus[i];
+        const Candidat& c = *candidats[r.indice];
+        ligne.clear();
+        const std::string moyenne = enVirgule(r.moyenne);
+        if (moyenne.size() < 7) ligne.append(7 - moyenne.size(), ' ');
+        ligne += moyenne;
+        ligne += ' ';
+        nombreADroite(ligne, c.numero, 10);
+        ligne += "  ";
+        colonne(ligne, c.nom, 20);
+        if (colonneVille || colonneDepartement) colonne(ligne, c.prenom, 20);
+        else ajouterVisible(ligne, c.prenom);
+        if (colonneVille) ajouterVisible(ligne, r.choix->ville);
+        if (colonneDepartement) ajouterVisible(ligne, r.choix->departement);
+        while (!ligne.empty() && ligne.back() == ' ') ligne.pop_back();
+        ligne += '\n';
+        if (toutesVilles && tousDepartements) {
+            ligne += FORMATION_RETRAIT;
+            ajouterVisible(ligne, r.choix->ville);
+            ligne += ", ";
+            ajouterVisible(ligne, r.choix->departement);
+            ligne += '\n';
+        }
+        fwrite(ligne.data(), 1, ligne.size(), f);
+    }
 }

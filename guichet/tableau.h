@@ -18,9 +18,12 @@ FicheVue voir(const MaillonCandidat* m);
 
 // The card: number, names, averages, choices numbered from 1.
 void afficherFiche(const FicheVue& v);
-// One candidate a line, its choices on indented lines under it, on `f`:
-// standard output, or the pager's stream (pageur.h).
+// One candidate a line in French order (ordre.h), its choices on indented
+// lines under it, stored text escaped (visible.h), on `f`: standard
+// output, or the pager's stream (pageur.h).
 void afficherTableau(FILE* f, ListeCandidat l);
 // The candidates with a choice in `ville` and `departement` (empty: any),
-// by the mean of their four averages, highest first, ties by surname.
-void afficherFormation(ListeCandidat l, const char* ville, const char* departement);
+// their count first, then in columns under headers by the mean of their
+// four averages, highest first, ties in French order (ordre.h); a
+// candidate once a choice that matches. On `f`, as afficherTableau.
+void afficherFormation(FILE* f, ListeCandidat l, const char* ville, const char* departement);

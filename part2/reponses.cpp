@@ -7,6 +7,7 @@
 
 #include "socle/abandon.h"
 #include "socle/descripteurs.h"
+#include "socle/visible.h"
 #include "part2/textes.h"
 
 using namespace textes;
@@ -16,8 +17,12 @@ namespace {
 bool estEspace(char c) { return estBlanc(static_cast<unsigned char>(c)); }
 
 bool aUnControle(const std::string& s) {
-    for (unsigned char c : s)
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x20 || c == 0x7F) return true;
+        // The C1 controls, U+0080 to U+009F.
+        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9F) return true;
+    }
     return false;
 }
 
@@ -60,7 +65,7 @@ size_t coupure(const std::string& texte) {
 
 std::string invite(const char* libelle, const char* actuel) {
     char texte[160];
-    if (actuel != nullptr) snprintf(texte, sizeof texte, INVITE_ACTUEL, libelle, actuel);
+    if (actuel != nullptr) snprintf(texte, sizeof texte, INVITE_ACTUEL, libelle, visible(actuel).c_str());
     else snprintf(texte, sizeof texte, INVITE, libelle);
     return texte;
 }
@@ -146,12 +151,24 @@ bool couperEnChamp(const std::string& texte, Champ sorte, char (&champ)[TAILLE_T
     return garde < texte.size();
 }
 
+const char* fauteDeTexte(const std::string& tape) {
+    if (aUnControle(tape)) return CARACTERE_REFUSE;
+    if (aDesOctetsInvisibles(tape.data(), tape.size())) return UTF8_REFUSE;
+    return nullptr;
+}
+
 const char* versChamp(const std::string& tape, Champ sorte, char (&champ)[TAILLE_TEXTE]) {
     if (tape.empty()) return REPONSE_OBLIGATOIRE;
-    if (aUnControle(tape)) return CARACTERE_REFUSE;
+    if (const char* faute = fauteDeTexte(tape)) return faute;
     char texte[TAILLE_TEXTE];
-    if (couperEnChamp(sorte == Champ::unMot ? enUnMot(tape) : tape, sorte, texte))
-        return sorte == Champ::unMot ? TROP_LONG_UN_MOT : TROP_LONG;
+    const std::string stocke = sorte == Champ::unMot ? enUnMot(tape) : tape;
+    if (couperEnChamp(stocke, sorte, texte)) {
+        // Said by how much, in a line kept until the next refusal.
+        static char trop[160];
+        const size_t n = stocke.size() - MAX_TEXTE;
+        snprintf(trop, sizeof trop, sorte == Champ::unMot ? TROP_LONG_UN_MOT : TROP_LONG, n, n > 1 ? "s" : "");
+        return trop;
+    }
     memcpy(champ, texte, TAILLE_TEXTE);
     return nullptr;
 }
@@ -246,9 +263,24 @@ bool demanderValeur(Lecteur& l, const char* libelle, int defaut, int& v) {
     }
 }
 
-bool demanderOuiNon(Lecteur& l, const char* question, bool& oui) {
+bool demanderOuiNon(Lecteur& l, const char* question, bool defaut, const char* aide, bool& oui) {
     for (std::string tape;;) {
-        if (!demanderLigne(l, question, tape)) return false;
+        if (!demanderLigne(l, question, tape)) {
+            if (!interruptionRecue()) return false;
+            // Ctrl-C at a question means no: the clerk backs out of it.
+            oublierInterruption();
+            putchar('\n');
+            oui = false;
+            return true;
+        }
+        if (tape.empty()) {
+            oui = defaut;
+            return true;
+        }
+        if (tape == "?") {
+            fputs(aide, stdout);
+            continue;
+        }
         const OuiNon r = lireOuiNonTape(tape);
         if (r != OuiNon::autre) {
             oui = r == OuiNon::oui;

@@ -33,8 +33,10 @@ bool demanderChamp(Lecteur& l, const char* libelle, Champ sorte, const char* act
 bool demanderMoyenne(Lecteur& l, const char* libelle, const float* actuel, float& v);
 // Asks for a whole number; Enter takes `defaut`, shown in brackets.
 bool demanderValeur(Lecteur& l, const char* libelle, int defaut, int& v);
-// Asks `question` until the answer is o, oui, n or non, in any case.
-bool demanderOuiNon(Lecteur& l, const char* question, bool& oui);
+// Asks `question` until the answer is o, oui, n or non, in any case;
+// Enter takes `defaut` (the question shows it in capitals), ? prints
+// `aide` and asks again. Ctrl-C is no, the question answered.
+bool demanderOuiNon(Lecteur& l, const char* question, bool defaut, const char* aide, bool& oui);
 
 // ---------------------------------------------------------------- the rules
 // One function a rule, for the screens and for the application menu's
@@ -70,6 +72,9 @@ OuiNon lireOuiNonTape(const std::string& tape);
 // (Champ::unMot) cut just after a no-break space drops it too. True when
 // some of the text was left out.
 bool couperEnChamp(const std::string& texte, Champ sorte, char (&champ)[TAILLE_TEXTE]);
+// Why the text typed cannot go into a text field: a control character
+// (C0, DEL, C1), or bytes that are not UTF-8; nullptr when it can.
+const char* fauteDeTexte(const std::string& tape);
 // The text typed, as the file stores it in `sorte`, into `champ`; nullptr
 // when it can be, otherwise the line that says why not (`champ` is then
 // left as it was).

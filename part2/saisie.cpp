@@ -54,14 +54,43 @@ bool demanderMoyenneAuMenu(Lecteur& l, const char* question, float& v) {
 
 Reponse scannerEntier(Lecteur& l, int& v) { return scannerLigne(l, lireEntierTape, v); }
 
-bool saisirTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte) {
+namespace {
+
+// A text answer read into `champ`; a line holding a control character or
+// bytes that are not UTF-8 is taken and not stored, `faute` saying why.
+bool lireTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte, const char*& faute) {
     viderSortie();
     if (sorte == Texte::mot) sauterBlancs(l);
     std::string ligne;
     if (!lireLigneEntiere(l, ligne)) return false;
     const bool ligneTelleQuelle = sorte == Texte::ligne;
-    if (couperEnChamp(ligneTelleQuelle ? ligne : enUnMot(ligne), ligneTelleQuelle ? Champ::ligne : Champ::unMot, champ))
+    // Judged as it would be stored: the blanks of a word are no-break spaces by then.
+    const std::string texte = ligneTelleQuelle ? ligne : enUnMot(ligne);
+    faute = fauteDeTexte(texte);
+    if (faute != nullptr) return true;
+    if (couperEnChamp(texte, ligneTelleQuelle ? Champ::ligne : Champ::unMot, champ))
         printf(TEXTE_COUPE, strlen(champ), champ);
+    return true;
+}
+
+// Prints `question` and reads a text, asking again after the reason while
+// what is typed cannot be stored.
+bool demanderTexteStockable(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE], Texte sorte) {
+    for (;;) {
+        afficher(question);
+        const char* faute = nullptr;
+        if (!lireTexte(l, champ, sorte, faute)) return false;
+        if (faute == nullptr) return true;
+        afficher(faute);
+    }
+}
+
+}  // namespace
+
+bool saisirTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte) {
+    const char* faute = nullptr;
+    if (!lireTexte(l, champ, sorte, faute)) return false;
+    if (faute != nullptr) champ[0] = '\0';  // a lookup of what no field holds finds nobody
     return true;
 }
 
@@ -74,13 +103,11 @@ bool demanderEntier(Lecteur& l, const char* question, int& v) {
 }
 
 bool demanderTexte(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]) {
-    afficher(question);
-    return saisirTexte(l, champ, Texte::ligne);
+    return demanderTexteStockable(l, question, champ, Texte::ligne);
 }
 
 bool demanderMot(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]) {
-    afficher(question);
-    return saisirTexte(l, champ, Texte::motLigne);
+    return demanderTexteStockable(l, question, champ, Texte::motLigne);
 }
 
 bool demanderOui(Lecteur& l, const char* question) {

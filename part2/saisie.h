@@ -49,7 +49,10 @@ bool saisirTexte(Lecteur& l, char (&champ)[TAILLE_TEXTE], Texte sorte);
 // not one. False at the end of input. An average (the forms below) is
 // asked again the same way while it is not one from 0 to 20.
 bool demanderEntier(Lecteur& l, const char* question, int& v);
-// Prints `question` and reads a whole line into `champ`, as saisirTexte.
+// Prints `question` and reads a whole line into `champ`, as saisirTexte; a
+// line holding a control character or bytes that are not UTF-8 is refused
+// with its reason, and the question asked again (saisirTexte alone, for a
+// lookup, leaves `champ` empty then).
 bool demanderTexte(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]);
 // Prints `question` and reads a surname or a city into `champ` (Texte::motLigne).
 bool demanderMot(Lecteur& l, const char* question, char (&champ)[TAILLE_TEXTE]);

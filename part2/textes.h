@@ -199,26 +199,28 @@ inline constexpr char NUMERO_PRIS[] = "Le numéro %d est déjà celui de %s %s\n
 // ================================================================ the clerk's screens
 
 // ---------------------------------------------------------------- main menu
-// The count of candidates, then "s" when it is more than one.
-inline constexpr char EN_TETE_REGISTRE[] = "Registre part2.don : %d candidat%s\n";
-inline constexpr char MENU_GUICHET[] =
-    "1 Rechercher un candidat\n"
-    "2 Nouveau candidat\n"
-    "3 Afficher le registre\n"
-    "4 Candidats d'une formation (ville, département)\n"
-    "5 Annuler ma dernière modification\n"
-    "0 Quitter\n";
+// The count of candidates, its digits grouped, then "s" when it is more than one.
+inline constexpr char EN_TETE_REGISTRE[] = "Registre part2.don : %s candidat%s\n";
+// The entries, each after its key; the one that quits last.
+inline constexpr char MENU_LIGNE[] = "%c %s\n";
+inline constexpr char MENU_RECHERCHER[] = "Rechercher un candidat";
+inline constexpr char MENU_NOUVEAU[] = "Nouveau candidat";
+inline constexpr char MENU_REGISTRE[] = "Afficher le registre";
+inline constexpr char MENU_FORMATION[] = "Candidats d'une formation (ville, département)";
+inline constexpr char MENU_ANNULER[] = "Annuler ma dernière modification";
+inline constexpr char MENU_QUITTER[] = "0 Quitter\n";
 inline constexpr char VOTRE_CHOIX[] = "Votre choix : ";
-inline constexpr char CHOIX_MENU_INCONNU[] = "Choix inconnu : tapez 1, 2, 3, 4, ou 0 (ou q) pour quitter\n";
+// The keys of the entries, "1, 2, 3, 4".
+inline constexpr char CHOIX_MENU_INCONNU[] = "Choix inconnu : tapez %s ou 0 (ou q) pour quitter\n";
 inline constexpr char FIN_DE_SAISIE[] = "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n";
 inline constexpr char SAISIE_ABANDONNEE[] = "\nSaisie abandonnée.\n";
 
 // ---------------------------------------------------------------- search
-inline constexpr char QUESTION_RECHERCHE[] = "Numéro ou début du nom du candidat : ";
+inline constexpr char QUESTION_RECHERCHE[] = "Numéro, début du nom (et du prénom), Entrée pour revenir : ";
 inline constexpr char AUCUN_NUMERO[] = "Aucun candidat ne porte le numéro %s\n";
 inline constexpr char AUCUN_NOM[] = "Aucun candidat dont le nom commence par « %s »\n";
-// The count of candidates found.
-inline constexpr char TROUVES[] = "%d candidats trouvés :\n";
+// The count of candidates found, its digits grouped.
+inline constexpr char TROUVES[] = "%s candidats trouvés :\n";
 // Number, surname, first name, count of choices.
 inline constexpr char LIGNE_TROUVE[] = "  %d  %s %s, %d choix\n";
 inline constexpr char QUESTION_LEQUEL[] = "Numéro du candidat voulu (Entrée pour revenir au menu) : ";
@@ -236,15 +238,16 @@ inline constexpr char FICHE_SANS_CHOIX[] = "Aucun choix\n";
 inline constexpr char FICHE_CHOIX[] = "Choix :\n";
 // Rank from 1, city, department, the two values.
 inline constexpr char FICHE_UN_CHOIX[] = "  %d. %s, %s (%d, %d)\n";
-inline constexpr char ACTIONS_FICHE[] =
-    "a ajouter un choix\n"
-    "m modifier un choix\n"
-    "s supprimer un choix\n"
-    "c corriger le candidat\n"
-    "r retirer le candidat\n"
-    "h historique\n"
-    "q retour au menu\n";
-inline constexpr char ACTION_INCONNUE[] = "Choix inconnu : tapez a, m, s, c, r ou q\n";
+// The card's actions, each after its letter; going back last.
+inline constexpr char ACTION_AJOUTER[] = "ajouter un choix";
+inline constexpr char ACTION_MODIFIER[] = "modifier un choix";
+inline constexpr char ACTION_SUPPRIMER[] = "supprimer un choix";
+inline constexpr char ACTION_CORRIGER[] = "corriger le candidat";
+inline constexpr char ACTION_RETIRER[] = "retirer le candidat";
+inline constexpr char ACTION_HISTORIQUE[] = "historique";
+inline constexpr char ACTION_RETOUR[] = "q retour au menu\n";
+// The letters of the actions, "a, m, s".
+inline constexpr char ACTION_INCONNUE[] = "Choix inconnu : tapez %s ou q\n";
 inline constexpr char SANS_CHOIX_A_CHANGER[] = "Ce candidat n'a aucun choix : ajoutez-en un avec a\n";
 
 // ---------------------------------------------------------------- the forms
@@ -263,25 +266,35 @@ inline constexpr char INVITE[] = "%s : ";
 inline constexpr char INVITE_ACTUEL[] = "%s [%s] : ";
 
 inline constexpr char REPONSE_OBLIGATOIRE[] = "Réponse obligatoire : ce champ ne peut pas rester vide\n";
-inline constexpr char TROP_LONG[] = "Trop long : 19 signes au plus, une lettre accentuée en compte 2 ; raccourcissez\n";
-// A surname or a city keeps its spaces as no-break spaces, of two signs each.
+// The bytes over 19, then "s" when more than one.
+inline constexpr char TROP_LONG[] = "%zu octet%s de trop : 19 au plus, une lettre accentuée en compte 2\n";
+// A surname or a city keeps its spaces as no-break spaces, of two bytes each.
 inline constexpr char TROP_LONG_UN_MOT[] =
-    "Trop long : 19 signes au plus, une lettre accentuée ou une espace en compte 2 ; raccourcissez\n";
+    "%zu octet%s de trop : 19 au plus, une lettre accentuée ou une espace en compte 2\n";
 inline constexpr char CARACTERE_REFUSE[] = "Caractère de contrôle refusé : tapez des lettres, chiffres ou signes\n";
+// Bytes that are no UTF-8 (a terminal set to another encoding).
+inline constexpr char UTF8_REFUSE[] = "Texte refusé : ce ne sont pas des caractères UTF-8 ; réglez le terminal en UTF-8\n";
 inline constexpr char MOYENNE_REFUSEE[] = "Une moyenne est un nombre de 0 à 20, par exemple 12,5\n";
 inline constexpr char ENTIER_REFUSE[] = "Un nombre entier est attendu, par exemple 3 ou -2\n";
-inline constexpr char OUI_NON_REFUSE[] = "Répondez o (oui) ou n (non)\n";
+inline constexpr char OUI_NON_REFUSE[] = "Répondez o (oui) ou n (non), Entrée pour la réponse en capitale\n";
 
 // ---------------------------------------------------------------- new candidate
 // The number Enter takes.
 inline constexpr char QUESTION_NOUVEAU_NUMERO[] = "Numéro du candidat [%d] : ";
 inline constexpr char QUESTION_NOUVEAU_NUMERO_SANS[] = "Numéro du candidat : ";
 inline constexpr char NUMERO_REFUSE[] = "Un numéro de candidat s'écrit en chiffres seulement, par exemple 1043\n";
+inline constexpr char NUMERO_TROP_GRAND[] = "Numéro trop grand : 2\u00A0147\u00A0483\u00A0647 au plus\n";
 // The number, then who has it.
 inline constexpr char NUMERO_DEJA_PRIS[] = "Le numéro %d est déjà celui de %s %s : tapez-en un autre\n";
-inline constexpr char HOMONYMES_AU_REGISTRE[] = "Ce nom est déjà au registre :\n";
-inline constexpr char CREER_QUAND_MEME[] = "Créer quand même un autre candidat ? (o/n) : ";
-inline constexpr char AJOUTER_CHOIX_MAINTENANT[] = "Ajouter un choix maintenant ? (o/n) : ";
+inline constexpr char HOMONYMES_AU_REGISTRE[] = "Ce nom et ce prénom sont déjà au registre :\n";
+inline constexpr char CREER_QUAND_MEME[] = "Créer quand même un autre candidat ? (o/N) : ";
+inline constexpr char AIDE_HOMONYME[] =
+    "o crée un second candidat de ce nom ; n ou Entrée ne crée rien\n"
+    "(la fiche existante se retrouve par le menu 1)\n";
+inline constexpr char AJOUTER_CHOIX_MAINTENANT[] = "Ajouter un choix maintenant ? (O/n) : ";
+inline constexpr char AIDE_PREMIER_CHOIX[] =
+    "o ou Entrée saisit un premier choix ; n garde le candidat sans choix\n"
+    "(un choix s'ajoute aussi depuis sa fiche)\n";
 inline constexpr char RIEN_CREE[] = "Rien n'est créé\n";
 
 // ---------------------------------------------------------------- choices
@@ -292,11 +305,13 @@ inline constexpr char RANG_REFUSE[] = "Tapez un numéro de choix de 1 à %d\n";
 // City, department.
 inline constexpr char CHOIX_EN_DOUBLE[] = "Refusé : ce candidat a déjà un choix %s, %s\n";
 // Rank, city, department.
-inline constexpr char CONFIRMER_SUPPRESSION[] = "Supprimer le choix %d (%s, %s) ? (o/n) : ";
+inline constexpr char CONFIRMER_SUPPRESSION[] = "Supprimer le choix %d (%s, %s) ? (o/N) : ";
+inline constexpr char AIDE_SUPPRESSION[] = "o supprime ce choix, aussitôt enregistré ; n ou Entrée le garde\n";
 // Number, surname, first name, then for two choices or more their count.
-inline constexpr char CONFIRMER_RETRAIT[] = "Retirer %d %s %s et ses %d choix du registre ? (o/n) : ";
-inline constexpr char CONFIRMER_RETRAIT_UN_CHOIX[] = "Retirer %d %s %s et son choix du registre ? (o/n) : ";
-inline constexpr char CONFIRMER_RETRAIT_SANS_CHOIX[] = "Retirer %d %s %s, sans choix, du registre ? (o/n) : ";
+inline constexpr char CONFIRMER_RETRAIT[] = "Retirer %d %s %s et ses %d choix du registre ? (o/N) : ";
+inline constexpr char CONFIRMER_RETRAIT_UN_CHOIX[] = "Retirer %d %s %s et son choix du registre ? (o/N) : ";
+inline constexpr char CONFIRMER_RETRAIT_SANS_CHOIX[] = "Retirer %d %s %s, sans choix, du registre ? (o/N) : ";
+inline constexpr char AIDE_RETRAIT[] = "o retire le candidat et ses choix, aussitôt enregistré ; n ou Entrée le garde\n";
 inline constexpr char RIEN_CHANGE[] = "Rien n'est modifié\n";
 
 // ---------------------------------------------------------------- saved
@@ -316,19 +331,18 @@ inline constexpr char REGISTRE_SANS_CANDIDAT[] = "Le registre ne contient aucun 
 // Within 80 columns, the width of a terminal that nobody widened.
 inline constexpr char EN_TETE_TABLEAU[] =
     " Numéro Nom                 Prénom              Math. Fran. Angl. Spéc. Choix\n";
-// A candidate's line: its number, then (after the names, in columns) the
-// four averages and the count of choices; each choice under it.
-inline constexpr char TABLEAU_NUMERO[] = "%7d ";
-inline constexpr char TABLEAU_MOYENNES[] = "%6s%6s%6s%6s%6d\n";
-inline constexpr char TABLEAU_CHOIX[] = "        - %s, %s (%d, %d)\n";
 inline constexpr char QUESTION_FORMATION_VILLE[] = "Ville (Entrée pour toutes) : ";
 inline constexpr char QUESTION_FORMATION_DEPARTEMENT[] = "Département (Entrée pour tous) : ";
 inline constexpr char TOUTES[] = "toutes";
 inline constexpr char TOUS[] = "tous";
-// City, department.
-inline constexpr char FORMATION_TITRE[] = "Candidats de la formation %s, %s, par moyenne :\n";
-// Mean, number, surname, first name.
-inline constexpr char FORMATION_LIGNE[] = "  %s  %d  %s %s\n";
+// City, department as stored, the count of candidates, "s" when more than one.
+inline constexpr char FORMATION_TITRE[] = "Formation %s, %s : %s candidat%s, par moyenne\n";
+// The headers over the mean, the number, the names; then the town's or the
+// department's when all are asked; the course beneath when any is.
+inline constexpr char FORMATION_EN_TETE[] = "Moyenne     Numéro  Nom                 Prénom";
+inline constexpr char FORMATION_EN_TETE_VILLE[] = "              Ville";
+inline constexpr char FORMATION_EN_TETE_DEPARTEMENT[] = "              Département";
+inline constexpr char FORMATION_RETRAIT[] = "                    ";
 inline constexpr char FORMATION_VIDE[] = "Aucun candidat n'a choisi cette formation\n";
 
 // ---------------------------------------------------------------- the export
@@ -388,6 +402,8 @@ inline constexpr char HISTORIQUE_VIDE[] = "Aucune modification de ce candidat au
 // Undo: what the user's last change did, then the question.
 inline constexpr char DERNIERE_MODIFICATION[] = "Votre dernière modification : %s\n";
 inline constexpr char QUESTION_ANNULER[] = "L'annuler ? (o/N) : ";
+inline constexpr char AIDE_ANNULATION[] =
+    "o remet le candidat comme il était avant cette modification, aussitôt enregistré ; n ou Entrée ne change rien\n";
 // The user's login name.
 inline constexpr char RIEN_A_ANNULER[] = "Aucune modification de %s à annuler au journal\n";
 // The candidate's number, who changed it since, the day and month, the time.
@@ -406,5 +422,28 @@ inline constexpr char JOURNAL_FERME[] = "son journal part2.don.journal n'accepte
 // --journal used with another option.
 inline constexpr char JOURNAL_SEUL[] = "l'option « --journal » s'emploie seule%s\n";
 inline constexpr char DERNIER_AUTEUR[] = "(dernière modification par %s le %s à %s)\n";
+
+// ---------------------------------------------------------------- the screens' system errors
+// The system's reasons as the screens and the export say them; the
+// errno's number for one not listed.
+inline constexpr char ERREUR_ABSENT[] = "fichier ou dossier introuvable";
+inline constexpr char ERREUR_PERMISSION[] = "permission refusée";
+inline constexpr char ERREUR_PLEIN[] = "plus de place sur le disque";
+inline constexpr char ERREUR_LECTURE_SEULE[] = "système de fichiers en lecture seule";
+inline constexpr char ERREUR_QUOTA[] = "quota de disque dépassé";
+inline constexpr char ERREUR_REPERTOIRE[] = "c'est un dossier";
+inline constexpr char ERREUR_LIENS[] = "trop de liens symboliques";
+inline constexpr char ERREUR_PAS_UN_DOSSIER[] = "un élément du chemin n'est pas un dossier";
+inline constexpr char ERREUR_ENTREE_SORTIE[] = "erreur d'entrée-sortie";
+inline constexpr char ERREUR_NOM_LONG[] = "nom de fichier trop long";
+inline constexpr char ERREUR_OCCUPE[] = "ressource occupée";
+inline constexpr char ERREUR_TROP_GROS[] = "fichier trop gros";
+inline constexpr char ERREUR_TROP_OUVERTS[] = "trop de fichiers ouverts";
+inline constexpr char ERREUR_EXISTE[] = "le fichier existe déjà";
+inline constexpr char ERREUR_INVALIDE[] = "argument invalide";
+inline constexpr char ERREUR_AUTRE[] = "erreur système %d";
+// The export: lines past what a spreadsheet shows.
+inline constexpr char EXPORT_TROP_DE_LIGNES[] =
+    "Attention : un tableur n'affiche que 1\u00A0048\u00A0576 lignes ; %s lignes de plus n'y seront pas\n";
 
 }  // namespace textes

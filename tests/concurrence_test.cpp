@@ -312,6 +312,9 @@ struct FaconDeMenu {
     // What a session alone printed, with `ligne` where a save that found
     // part2.don changed says so.
     std::string (*dire)(const std::string& sortie, const std::string& ligne);
+    // The line that says a save found part2.don changed, as this menu
+    // prints it: the screens break it between words within 80 columns.
+    std::string relu;
 };
 
 // On the clerk's screens: the candidate found by its surname, its card, a;
@@ -330,9 +333,11 @@ std::string avantLeDernierEnregistre(const std::string& sortie, const std::strin
 
 const FaconDeMenu& facon(Menu menu) {
     static const FaconDeMenu SIMPLE{"menu_simple", textes::MENU, ajoutEnDeuxTemps, textes::Q_DEPARTEMENT,
-                                    avantLeDernierMenu};
+                                    avantLeDernierMenu, textes::RELU};
     static const FaconDeMenu ECRANS{"ecrans", "0 Quitter\nVotre choix : ", ajoutAuGuichet, "Seconde valeur [0] : ",
-                                    avantLeDernierEnregistre};
+                                    avantLeDernierEnregistre,
+                                    "part2.don a été modifié par un autre programme : registre relu, modification\n"
+                                    "enregistrée\n"};
     return menu == Menu::simple ? SIMPLE : ECRANS;
 }
 
@@ -514,7 +519,7 @@ TEST_P(SurChaqueMenu, Tpart2PendantUneSession) {
         taper(session, m.pendantLaSaisie ? dialogue.suite : dialogue.entier(), f.pret);
         terminerSession(session);
         EXPECT_EQ(session.statut, 0);
-        EXPECT_TRUE(memesOctets(session.lu, m.pendantLaSaisie ? f.dire(attendu.sortie, textes::RELU) : attendu.sortie));
+        EXPECT_TRUE(memesOctets(session.lu, m.pendantLaSaisie ? f.dire(attendu.sortie, f.relu) : attendu.sortie));
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
     }
 }
@@ -546,7 +551,7 @@ TEST_P(SurChaqueMenu, LeVerrouSuitLeLien) {
     attendreTexte(session, depuis, f.pret);
     terminerSession(session);
     EXPECT_EQ(session.statut, 0);
-    EXPECT_TRUE(memesOctets(session.lu, apresLePremier(f.dire(attendu.sortie, textes::RELU), f.derniereQuestion,
+    EXPECT_TRUE(memesOctets(session.lu, apresLePremier(f.dire(attendu.sortie, f.relu), f.derniereQuestion,
                                                        textes::ATTENTE)));
     EXPECT_TRUE(estLien(ailleurs / "part2.don"));
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
@@ -599,7 +604,7 @@ TEST_P(SurChaqueMenu, DeuxSessionsAucunAjoutPerdu) {
         EXPECT_EQ(sessions[0].statut, 0);
         EXPECT_EQ(sessions[1].statut, 0);
         EXPECT_TRUE(memesOctets(sessions[o.premiere].lu, d1.sortie));
-        EXPECT_TRUE(memesOctets(sessions[seconde].lu, o.relue ? f.dire(d2.sortie, textes::RELU) : d2.sortie));
+        EXPECT_TRUE(memesOctets(sessions[seconde].lu, o.relue ? f.dire(d2.sortie, f.relu) : d2.sortie));
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), d2.fichier));
     }
 }
@@ -685,7 +690,7 @@ TEST_P(SurChaqueMenu, TroisSessionsQuinzeChangements) {
     for (int s = 0; s < 3; ++s) {
         SCOPED_TRACE("session " + std::to_string(s));
         EXPECT_EQ(sessions[s].statut, 0);
-        EXPECT_EQ(occurrences(sessions[s].lu, textes::RELU), relues[s]);
+        EXPECT_EQ(occurrences(sessions[s].lu, f.relu), relues[s]);
         EXPECT_EQ(sessions[s].luErreurs, "");
     }
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));

@@ -103,7 +103,7 @@ TEST(Export, Issues) {
         {"the register's temporary file", REGISTRE, nullptr, {"--export", "./part2.don.tmp"},
          "./part2.don.tmp est un fichier du registre : exporter dans un autre fichier\n", 255, {"part2.don"}, ""},
         {"a directory that does not exist", REGISTRE, nullptr, {"--export", "absent/inscrits.csv"},
-         "exportation dans absent/inscrits.csv impossible : No such file or directory\n", 255, {"part2.don"}, ""},
+         "exportation dans absent/inscrits.csv impossible : fichier ou dossier introuvable\n", 255, {"part2.don"}, ""},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.pourquoi);
@@ -182,7 +182,7 @@ TEST(Export, EcritureImpossible) {
             l.limiteTailleFichier = limite;
             l.delaiSecondes = 20;
             Resultat r = lancer(l);
-            EXPECT_EQ(r.sortie, "exportation dans inscrits.csv impossible : File too large\n");
+            EXPECT_EQ(r.sortie, "exportation dans inscrits.csv impossible : fichier trop gros\n");
             EXPECT_EQ(r.statut, 255);
             const std::vector<std::string> restent =
                 ancien ? std::vector<std::string>{"inscrits.csv", "part2.don"} : std::vector<std::string>{"part2.don"};

@@ -77,30 +77,38 @@ const CasGuichet CAS[] = {
       "Candidat 1050 : Le" + INSECABLE + "Goff Yann\n"},
      AVEC_LE_GOFF, AVEC_LE_GOFF},
     {"a course's city typed with a plain space", "4\nle mans\n\n0\n",
-     {"Candidats de la formation le mans, tous, par moyenne :\n  11,00  1050  Le" + INSECABLE + "Goff Yann\nRegistre"},
+     {"Formation Le" + INSECABLE + "Mans, tous : 1 candidat, par moyenne\n",
+      "  11,00       1050  Le" + INSECABLE + "Goff             Yann                Informatique\nRegistre"},
      AVEC_LE_GOFF, AVEC_LE_GOFF},
     {"by number", "1\n1042\nq\n1\n999\n0\n",
      {"Candidat 1042 : Zola Émile\n", "Aucun candidat ne porte le numéro 999\n"}},
-    {"nothing typed to search: asked again", "1\n\nzola\nq\n0\n",
-     {"Réponse obligatoire", "Numéro ou début du nom du candidat : ", "Candidat 1042"}},
+    {"nothing typed to search: back to the menu", "1\n\n1\nzola\nq\n0\n",
+     {"Numéro, début du nom (et du prénom), Entrée pour revenir : Registre part2.don", "Candidat 1042"},
+     REGISTRE, REGISTRE, {"Réponse obligatoire"}},
     {"a space in a surname and a city is the no-break space; the default number", 
      "2\n\nLe  Goff\nMarie Anne\n12,5\n14\n9.5\n16\no\nLe Mans\nInformatique\n\n3\nq\n0\n",
      {"Numéro du candidat [1043] : ", "Nom : ", "Prénom : ", "Moyenne de maths : ",
-      "Ajouter un choix maintenant ? (o/n) : ", "Ville : ", "Département d'études : ", "Première valeur [0] : ",
-      "Seconde valeur [0] : ", "Enregistré : candidat 1043 Le" + INSECABLE + "Goff Marie Anne créé\n",
+      "Enregistré : candidat 1043 Le" + INSECABLE + "Goff Marie Anne créé\n",
+      "Ajouter un choix maintenant ? (O/n) : ", "Ville : ", "Département d'études : ", "Première valeur [0] : ",
+      "Seconde valeur [0] : ", "Enregistré : choix Le" + INSECABLE + "Mans, Informatique ajouté\n",
       "Candidat 1043 : Le" + INSECABLE + "Goff Marie Anne\n", "  1. Le" + INSECABLE + "Mans, Informatique (0, 3)\n",
       "Registre part2.don : 5 candidats"},
      "5\n" + DUPOND + DUPONT + LEFEVRE + "1043\nLe" + INSECABLE + "Goff\nMarie Anne\n12.50\t 14.00\t 9.50\t 16.00\n1\nLe" +
          INSECABLE + "Mans\nInformatique\n0\n3\n" + ZOLA},
     {"a number taken refused with who has it; a namesake created all the same",
-     "2\n1007\n1050\nDupont\no\nLuc\n10\n10\n10\n10\nn\nq\n0\n",
+     "2\n1007\n1050\nDupont\nJean  Marc\no\n10\n10\n10\n10\nn\nq\n0\n",
      {"Le numéro 1007 est déjà celui de Dupont Jean Marc : tapez-en un autre\n", "Numéro du candidat [1043] : ",
-      "Ce nom est déjà au registre :\n  1007  Dupont Jean Marc, 2 choix\n",
-      "Créer quand même un autre candidat ? (o/n) : ", "Enregistré : candidat 1050 Dupont Luc créé\n",
-      "Candidat 1050 : Dupont Luc\n", "Aucun choix\n"},
-     "5\n" + DUPOND + DUPONT + "1050\nDupont\nLuc\n10.00\t 10.00\t 10.00\t 10.00\n0\n" + LEFEVRE + ZOLA},
-    {"a namesake whatever the case and accents, not created", "2\n\nlefevre\nn\n0\n",
-     {"Ce nom est déjà au registre :\n  1020  Lefèvre Paul, 0 choix\n", "Rien n'est créé\n"}},
+      "Ce nom et ce prénom sont déjà au registre :\n  1007  Dupont Jean Marc, 2 choix\n",
+      "Créer quand même un autre candidat ? (o/N) : ", "Enregistré : candidat 1050 Dupont Jean  Marc créé\n",
+      "Candidat 1050 : Dupont Jean  Marc\n", "Aucun choix\n"},
+     "5\n" + DUPOND + DUPONT + "1050\nDupont\nJean  Marc\n10.00\t 10.00\t 10.00\t 10.00\n0\n" + LEFEVRE + ZOLA},
+    {"a namesake whatever the case and accents, not created: Enter is no, ? explains", "2\n\nlefevre\nPAUL\n?\n\n0\n",
+     {"Ce nom et ce prénom sont déjà au registre :\n  1020  Lefèvre Paul, 0 choix\n",
+      "o crée un second candidat de ce nom", "Rien n'est créé\n"}},
+    {"the same surname with another first name is no namesake", "2\n\nLefevre\nPierre\n10\n10\n10\n10\nn\nq\n0\n",
+     {"Enregistré : candidat 1043 Lefevre Pierre créé\n"},
+     "5\n" + DUPOND + DUPONT + "1043\nLefevre\nPierre\n10.00\t 10.00\t 10.00\t 10.00\n0\n" + LEFEVRE + ZOLA,
+     REGISTRE, {"déjà au registre"}},
     {"a choice modified, its values kept", "1\n1007\nm\n2\nGrenoble\n\n\n\nq\n0\n",
      {"Numéro du choix à modifier (1 à 2, Entrée pour annuler) : ", "Ville [Lyon] : ",
       "Département d'études [Informatique] : ", "Première valeur [3] : ", "Seconde valeur [4] : ",
@@ -117,9 +125,10 @@ const CasGuichet CAS[] = {
       "Moyennes : maths 14,00, français 14,00, anglais 14,00, spécialité 15,00\n"},
      "4\n" + DUPOND + DUPONT + "1020\nLefèvre\nPaul\n14.00\t 14.00\t 14.00\t 15.00\n0\n" + ZOLA, REGISTRE,
      {"Rien n'est modifié"}},
-    {"a choice added, then the same course again refused", "1\n1020\na\nNice\nLettres\n5\n\na\nnice\nLETTRES\n\n\nq\n0\n",
+    {"a choice added, then the same course again refused before its values are asked",
+     "1\n1020\na\nNice\nLettres\n5\n\na\nnice\nLETTRES\nq\n0\n",
      {"Enregistré : choix Nice, Lettres ajouté\n", "  1. Nice, Lettres (5, 0)\n",
-      "Refusé : ce candidat a déjà un choix Nice, Lettres\n", "Rien n'est modifié\n"},
+      "Département d'études : Refusé : ce candidat a déjà un choix Nice, Lettres\n", "Rien n'est modifié\n"},
      "4\n" + DUPOND + DUPONT + "1020\nLefèvre\nPaul\n14.00\t 14.00\t 14.00\t 14.00\n1\nNice\nLettres\n5\n0\n" + ZOLA},
     {"a correction: each field with its value, Enter keeps it, the number stays",
      "1\n1020\nc\nLe Fèvre\n\n15,5\n\n\n20\nq\n0\n",
@@ -127,12 +136,12 @@ const CasGuichet CAS[] = {
       "Enregistré : candidat 1020 corrigé, Le" + INSECABLE + "Fèvre Paul\n",
       "Moyennes : maths 15,50, français 14,00, anglais 14,00, spécialité 20,00\n"},
      "4\n" + DUPOND + DUPONT + "1020\nLe" + INSECABLE + "Fèvre\nPaul\n15.50\t 14.00\t 14.00\t 20.00\n0\n" + ZOLA},
-    {"a deletion declined, then confirmed", "1\n1007\ns\n1\nn\ns\n1\nOui\nq\n0\n",
-     {"Supprimer le choix 1 (Lille, Chimie) ? (o/n) : ", "Rien n'est modifié\n",
+    {"a deletion declined by Enter, then confirmed", "1\n1007\ns\n1\n\ns\n1\nOui\nq\n0\n",
+     {"Supprimer le choix 1 (Lille, Chimie) ? (o/N) : ", "Rien n'est modifié\n",
       "Enregistré : choix Lille, Chimie supprimé\n", "  1. Lyon, Informatique (3, 4)\n"},
      "4\n" + DUPOND + DUPONT_FICHE + "1\n" + LYON + LEFEVRE + ZOLA},
     {"a removal confirmed, whatever the count of choices", "1\n1007\nr\nNON\nr\no\n0\n",
-     {"Retirer 1007 Dupont Jean Marc et ses 2 choix du registre ? (o/n) : ", "Rien n'est modifié\n",
+     {"Retirer 1007 Dupont Jean Marc et ses 2 choix du registre ? (o/N) : ", "Rien n'est modifié\n",
       "Enregistré : candidat 1007 Dupont Jean Marc retiré du registre\n", "Registre part2.don : 3 candidats"},
      "3\n" + DUPOND + LEFEVRE + ZOLA},
     {"a choice of none to change", "1\n1042\nm\ns\nq\n0\n",
@@ -140,16 +149,17 @@ const CasGuichet CAS[] = {
     {"typing mistakes of each kind, each said on one line and asked again",
      "7\n2\nabc\n\nAbcdefghijklmnopqrst\n\nÉléonore-Françoises\nMartin\nLéa\n21\nabc\n12.5.3\n-1\n15\n12,25\n10\n8\n"
      "peut-être\nOUI\n\nSaint Jean de Luz\nPau\nDroit\nx\n2\n\nm\n9\n\nz\nq\n0\n",
-     {"Choix inconnu : tapez 1, 2, 3, 4, ou 0 (ou q) pour quitter\n",
+     {"Choix inconnu : tapez 1, 2, 3, 4, 5 ou 0 (ou q) pour quitter\n",
       "Un numéro de candidat s'écrit en chiffres seulement, par exemple 1043\n",
-      "Trop long : 19 signes au plus, une lettre accentuée ou une espace en compte 2 ; raccourcissez\n",
-      "Réponse obligatoire : ce champ ne peut pas rester vide\n", "Trop long", "Prénom : ",
+      "1 octet de trop : 19 au plus, une lettre accentuée ou une espace en compte 2\n",
+      "Réponse obligatoire : ce champ ne peut pas rester vide\n", "octets de trop", "Prénom : ",
       "Une moyenne est un nombre de 0 à 20, par exemple 12,5\n", "Une moyenne est", "Une moyenne est",
-      "Une moyenne est", "Moyenne de français : ", "Répondez o (oui) ou n (non)\n", "Ville : ",
-      "Réponse obligatoire", "Trop long : 19 signes au plus, une lettre accentuée ou une espace",
-      "Un nombre entier est attendu, par exemple 3 ou -2\n", "Enregistré : candidat 1043 Martin Léa créé\n",
+      "Une moyenne est", "Moyenne de français : ", "Enregistré : candidat 1043 Martin Léa créé\n",
+      "Répondez o (oui) ou n (non), Entrée pour la réponse en capitale\n", "Ville : ",
+      "Réponse obligatoire", "de trop : 19 au plus, une lettre accentuée ou une espace",
+      "Un nombre entier est attendu, par exemple 3 ou -2\n",
       "Moyennes : maths 15,00, français 12,25, anglais 10,00, spécialité 8,00\n", "  1. Pau, Droit (2, 0)\n",
-      "Tapez un numéro de choix de 1 à 1\n", "Rien n'est modifié\n", "Choix inconnu : tapez a, m, s, c, r ou q\n"},
+      "Tapez un numéro de choix de 1 à 1\n", "Rien n'est modifié\n", "Choix inconnu : tapez a, m, s, c, r, h ou q\n"},
      "5\n" + DUPOND + DUPONT + LEFEVRE + "1043\nMartin\nLéa\n15.00\t 12.25\t 10.00\t 8.00\n1\nPau\nDroit\n2\n0\n" + ZOLA},
     {"Ctrl-D in a form: what was saved stays saved", "1\n1007\ns\n1\no\na\nParis\n",
      {"Enregistré : choix Lille, Chimie supprimé\n", "Département d'études : ",
@@ -168,19 +178,23 @@ const CasGuichet CAS[] = {
     {"the candidates of a course by their mean, highest first, ties by surname",
      "1\n1020\na\nLyon\nInformatique\n\n\nq\n1\n1042\nc\n\n\n14\n14\n14\n14\nq\n1\n1042\na\nLyon\ninformatique\n\n\nq\n"
      "4\nlyon\nINFORMATIQUE\n4\nLille\n\n4\nBrest\n\n0\n",
-     {"Candidats de la formation lyon, INFORMATIQUE, par moyenne :\n", "  1007  Dupont Jean Marc\n"
-      "  14,00  1020  Lefèvre Paul\n  14,00  1042  Zola Émile\n",
-      "Candidats de la formation Lille, tous, par moyenne :\n", "  1007  Dupont Jean Marc\nRegistre",
+     {"Formation Lyon, Informatique : 3 candidats, par moyenne\n", "Moyenne     Numéro  Nom                 Prénom\n",
+      "       1007  Dupont              Jean Marc\n"
+      "  14,00       1020  Lefèvre             Paul\n  14,00       1042  Zola                Émile\n",
+      "Formation Lille, tous : 1 candidat, par moyenne\n", "       1007  Dupont              Jean Marc           Chimie\nRegistre",
       "Aucun candidat n'a choisi cette formation\n"},
      "4\n" + DUPOND + DUPONT + "1020\nLefèvre\nPaul\n14.00\t 14.00\t 14.00\t 14.00\n1\n" + LYON.substr(0, 18) +
          "0\n0\n" + "1042\nZola\nÉmile\n14.00\t 14.00\t 14.00\t 14.00\n1\nLyon\ninformatique\n0\n0\n"},
     {"equal means tie whatever a float sum makes of them; ties by surname, accents aside",
      "4\nLyon\n\n0\n",
-     {"  15,00  1004  Éluard Paul\n  15,00  1003  Faure Anne\n  12,65  1001  Abel Marc\n  12,65  1002  Zola Émile\n"},
+     {"  15,00       1004  Éluard              Paul                Chimie\n"
+      "  15,00       1003  Faure               Anne                Droit\n"
+      "  12,65       1001  Abel                Marc                Informatique\n"
+      "  12,65       1002  Zola                Émile               Droit\n"},
      MOYENNES_EGALES, MOYENNES_EGALES},
     {"a removal without choice and with one, said in grammatical French", "1\n1020\nr\nn\nq\n1\n1010\nr\no\n0\n",
-     {"Retirer 1020 Lefèvre Paul, sans choix, du registre ? (o/n) : ", "Rien n'est modifié\n",
-      "Retirer 1010 Dupond Anne et son choix du registre ? (o/n) : ",
+     {"Retirer 1020 Lefèvre Paul, sans choix, du registre ? (o/N) : ", "Rien n'est modifié\n",
+      "Retirer 1010 Dupond Anne et son choix du registre ? (o/N) : ",
       "Enregistré : candidat 1010 Dupond Anne retiré du registre\n", "Registre part2.don : 3 candidats"},
      "3\n" + DUPONT + LEFEVRE + ZOLA, REGISTRE, {"ses 0 choix", "ses 1 choix"}},
     {"a correction or a modification that keeps every field saves nothing, retyped or kept with Enter",
@@ -320,7 +334,11 @@ Interactif piloter(const std::string& dossier, const std::vector<Etape>& etapes)
     return r;
 }
 
-TEST(Guichet, ctrlCAbandonneLaSaisieEtQuitteAuMenu) {
+// Ctrl-C backs out one level: a form to the menu or the card it came
+// from, a question answered no, the card to the menu, the menu out of the
+// session. A new candidate is saved once its own form is whole: Ctrl-C at
+// the question of a first choice keeps it.
+TEST(Guichet, ctrlCRemonteDUnNiveau) {
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", REGISTRE);
     const Interactif r = piloter(d.chemin, {
@@ -330,18 +348,30 @@ TEST(Guichet, ctrlCAbandonneLaSaisieEtQuitteAuMenu) {
         {"Prénom : ", true, "Saisie abandonnée.\n"},
         {"Registre part2.don : 4 candidats\n", false, ""},
         {"Votre choix : ", false, "1\n"},
-        {"Numéro ou début du nom du candidat : ", false, "zola\n"},
+        {"Entrée pour revenir : ", false, "zola\n"},
         {"Candidat 1042 : Zola Émile\n", false, "c\n"},
-        {"Nom [Zola] : ", true, "Saisie abandonnée.\n"},
-        {"Votre choix : ", true, "Votre choix : \n"},
+        {"Nom [Zola] : ", true, "Saisie abandonnée.\nCandidat 1042 : Zola Émile\n"},
+        {"Votre choix : ", false, "r\n"},
+        {"du registre ? (o/N) : ", true, "Rien n'est modifié\n"},
+        {"Votre choix : ", true, "Registre part2.don : 4 candidats\n"},
+        {"Votre choix : ", false, "2\n"},
+        {"Numéro du candidat [1043] : ", false, "\n"},
+        {"Nom : ", false, "Martin\n"},
+        {"Prénom : ", false, "Léa\n10\n10\n10\n10\n"},
+        {"Ajouter un choix maintenant ? (O/n) : ", true, "Candidat 1043 : Martin Léa\n"},
+        {"Votre choix : ", false, "q\n"},
+        {"Votre choix : ", true, "Fin de la saisie : session terminée"},
     });
     EXPECT_EQ(r.statut, 0) << r.sortie;
     EXPECT_EQ(manquant(r.sortie, {"Prénom : \nSaisie abandonnée.\n", "Nom [Zola] : \nSaisie abandonnée.\n",
-                                  "Registre part2.don : 4 candidats\n"}),
+                                  "(o/N) : \nRien n'est modifié\n", "Votre choix : \nRegistre part2.don : 4 candidats\n",
+                                  "Enregistré : candidat 1043 Martin Léa créé\n", "(O/n) : \nCandidat 1043",
+                                  "Votre choix : \nFin de la saisie : session terminée"}),
               "")
         << r.sortie;
-    EXPECT_EQ(r.sortie.find("Fin de la saisie"), std::string::npos) << r.sortie;
-    EXPECT_EQ(lireFichier(d / "part2.don"), REGISTRE) << "nothing abandoned may be saved";
+    EXPECT_EQ(lireFichier(d / "part2.don"),
+              "5\n" + DUPOND + DUPONT + LEFEVRE + "1043\nMartin\nLéa\n10.00\t 10.00\t 10.00\t 10.00\n0\n" + ZOLA)
+        << "nothing abandoned is saved; the candidate whose own form was whole is";
 }
 
 // --menu-simple is the application menu, not the screens.
@@ -399,11 +429,11 @@ const CasConcurrent CAS_CONCURRENTS[] = {
     {"a choice deleted while the card is read: the card again, as it now is, before the action",
      [](const std::string& d) {
          return std::vector<Etape>{{FICHE_DUPONT, false, "s\n", remplacer(d, DUPONT_SANS_LILLE)},
-                                   {"refaites votre choix\n", false, ""},
+                                   {"refaites\nvotre choix\n", false, ""},
                                    {"Votre choix : ", false, "q\n"},
                                    {"Votre choix : ", false, "0\n"}};
      },
-     {"Un autre poste vient de modifier ce candidat : voici sa fiche à jour, refaites votre choix\n"
+     {"Un autre poste vient de modifier ce candidat : voici sa fiche à jour, refaites\nvotre choix\n"
       "Candidat 1007 : Dupont Jean Marc\n",
       "Choix :\n  1. Lyon, Informatique (3, 4)\na ajouter"},
      {"Supprimer le choix", "Enregistré"}, DUPONT_SANS_LILLE},
@@ -411,12 +441,12 @@ const CasConcurrent CAS_CONCURRENTS[] = {
      [](const std::string& d) {
          return std::vector<Etape>{{FICHE_DUPONT, false, "s\n"},
                                    {"annuler) : ", false, "1\n"},
-                                   {"Supprimer le choix 1 (Lille, Chimie) ? (o/n) : ", false, "o\n",
+                                   {"Supprimer le choix 1 (Lille, Chimie) ? (o/N) : ", false, "o\n",
                                     remplacer(d, DUPONT_SANS_LILLE)},
                                    {"Votre choix : ", false, "q\n"},
                                    {"Votre choix : ", false, "0\n"}};
      },
-     {"Modification impossible : le choix Lille, Chimie du candidat 1007 n'est plus au registre, rien n'est "
+     {"Modification impossible : le choix Lille, Chimie du candidat 1007 n'est plus au\nregistre, rien n'est "
       "enregistré\n",
       "Choix :\n  1. Lyon, Informatique (3, 4)\na ajouter"},
      {"Enregistré"}, DUPONT_SANS_LILLE},
@@ -440,7 +470,7 @@ const CasConcurrent CAS_CONCURRENTS[] = {
                                    {"Votre choix : ", false, "q\n"},
                                    {"Votre choix : ", false, "0\n"}};
      },
-     {"Modification impossible : un autre poste a modifié la fiche du candidat 1007 entre-temps, rien n'est "
+     {"Modification impossible : un autre poste a modifié la fiche du candidat 1007\nentre-temps, rien n'est "
       "enregistré\nCandidat 1007 : Dupont Jean Marc\nMoyennes : maths 15,25, français 12,50"},
      {"n'est plus au registre", "Enregistré"}, DUPONT_CORRIGE},
     {"a course added by another program while the clerk types it: refused as a second choice of that course",
@@ -490,7 +520,7 @@ TEST(Guichet, ficheFaceAUnAutreProgramme) {
         DossierTemporaire d;
         ecrireFichier(d / "part2.don", REGISTRE);
         std::vector<Etape> etapes = {{"Votre choix : ", false, "1\n"},
-                                     {"Numéro ou début du nom du candidat : ", false, "1007\n"}};
+                                     {"Numéro, début du nom (et du prénom), Entrée pour revenir : ", false, "1007\n"}};
         for (Etape& e : cas.etapes(d.chemin)) etapes.push_back(std::move(e));
         const Interactif r = piloter(d.chemin, etapes);
         EXPECT_EQ(r.statut, 0) << r.sortie;
@@ -546,7 +576,7 @@ TEST(Guichet, refaiteSousLeVerrouLesReglesDecidentDeNouveau) {
     const CasSousLeVerrou CAS_VERROU[] = {
         {"a course the candidate was given meanwhile: a course once",
          {{"Votre choix : ", false, "1\n"},
-          {"Numéro ou début du nom du candidat : ", false, "1007\n"},
+          {"Numéro, début du nom (et du prénom), Entrée pour revenir : ", false, "1007\n"},
           {FICHE_DUPONT, false, "a\n"},
           {"Ville : ", false, "nice\nDROIT\n\n"}},
          "Seconde valeur [0] : ", "\n", "q\n0\n", DUPONT_AVEC_NICE,
@@ -555,8 +585,8 @@ TEST(Guichet, refaiteSousLeVerrouLesReglesDecidentDeNouveau) {
         {"the number proposed taken meanwhile: a number once",
          {{"Votre choix : ", false, "2\n"},
           {"Numéro du candidat [1043] : ", false, "\n"},
-          {"Nom : ", false, "Martin\nLéa\n10\n10\n10\n10\n"}},
-         "Ajouter un choix maintenant ? (o/n) : ", "n\n", "0\n", AUTRE_1043,
+          {"Nom : ", false, "Martin\nLéa\n10\n10\n10\n"}},
+         "Moyenne de spécialité : ", "10\n", "0\n", AUTRE_1043,
          "part2.don a été modifié par un autre programme : le numéro 1043 est maintenant celui de Autre Marc, "
          "modification non enregistrée\n"},
     };

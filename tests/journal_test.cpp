@@ -168,10 +168,13 @@ TEST(Journal, chaqueSorteDeChangementJournaliseeEtAnnulee) {
         const char* pourquoi;
         std::string entree;  // from the main menu back to it
         std::string dit;     // what --journal says of it
+        Menu menu = Menu::ecrans;
     } cas[] = {
         {"a creation without a choice", "2\n\nMartin\nAnne\n10\n11\n12\n13\nn\nq\n", "création du candidat 1043 Martin Anne (0 choix)"},
-        {"a creation with a choice", "2\n\nMartin\nAnne\n10\n11\n12\n13\no\nParis\nDroit\n\n\nq\n",
-         "création du candidat 1043 Martin Anne (1 choix)"},
+        // The screens save a new candidate before its first choice: a
+        // creation with its choice in one change is the application menu's.
+        {"a creation with a choice", "1\n1\nMartin\no\n1043\nAnne\n10\n11\n12\n13\n0\nParis\nDroit\n",
+         "création du candidat 1043 Martin Anne (1 choix)", Menu::simple},
         {"an added choice", "1\n1042\na\nParis\nDroit\n\n\nq\n", "ajout d'un choix au candidat 1042 Zola Émile : + Paris, Droit (0, 0)"},
         {"a modified choice", "1\n1007\nm\n2\nNice\n\n\n\nq\n",
          "modification d'un choix du candidat 1007 Dupont Jean Marc : - Lyon, Informatique (3, 4) + Nice, Informatique (3, 4)"},
@@ -184,7 +187,9 @@ TEST(Journal, chaqueSorteDeChangementJournaliseeEtAnnulee) {
         SCOPED_TRACE(c.pourquoi);
         DossierTemporaire d;
         ecrireFichier(d / "part2.don", REGISTRE);
-        const Resultat change = surLesEcrans(d.chemin, c.entree + "0\n");
+        Lancement session = sessionSur(c.menu, d.chemin, c.menu == Menu::ecrans ? c.entree + "0\n" : c.entree);
+        session.delaiSecondes = 30;
+        const Resultat change = lancer(session);
         ASSERT_EQ(change.statut, 0) << change.sortie;
         const std::string apres = lireFichier(d / "part2.don");
         ASSERT_NE(apres, REGISTRE);
@@ -225,7 +230,7 @@ TEST(Journal, lesAnnulationsRemontentLesModifications) {
     const std::string avantRien = lireFichier(d / "part2.don");
     const Resultat rien = surLesEcrans(d.chemin, "5\n\n5\npeut-être\nnon\n0\n");
     EXPECT_EQ(compter(rien.sortie, "Rien n'est annulé\n"), 2u) << rien.sortie;
-    EXPECT_EQ(compter(rien.sortie, "Répondez o (oui) ou n (non)\n"), 1u);
+    EXPECT_EQ(compter(rien.sortie, "Répondez o (oui) ou n (non), Entrée pour la réponse en capitale\n"), 1u);
     EXPECT_EQ(lireFichier(d / "part2.don"), avantRien);
     const Resultat deux = surLesEcrans(d.chemin, "5\no\n5\no\n0\n");
     EXPECT_LT(deux.sortie.find("français 14.00 → 19.00"), deux.sortie.find("maths 12.50 → 18.00")) << deux.sortie;

@@ -42,7 +42,7 @@ const std::string FIN =
 
 // The main menu under its heading, up to where the entry is typed.
 std::string menu(int candidats) {
-    return "Registre part2.don : " + std::to_string(candidats) +
+    return "Registre part2.don : " + std::to_string(candidats) +  // fewer than 1 000: no group
            " candidats\n1 Rechercher un candidat\n2 Nouveau candidat\n3 Afficher le registre\n"
            "4 Candidats d'une formation (ville, département)\n5 Annuler ma dernière modification\n0 Quitter\nVotre choix : ";
 }
@@ -133,7 +133,7 @@ std::vector<Etape> matinee() {
     return {
         // An unknown entry of the menu.
         {menu(4), "7"},
-        {"Choix inconnu : tapez 1, 2, 3, 4, ou 0 (ou q) pour quitter\nVotre choix : ", "2"},
+        {"Choix inconnu : tapez 1, 2, 3, 4, 5 ou 0 (ou q) pour quitter\nVotre choix : ", "2"},
 
         // Le Goff: a number taken, an empty surname, averages out of range
         // and not a number, a yes-no answer that is neither.
@@ -148,20 +148,22 @@ std::vector<Etape> matinee() {
         {"Moyenne de français : ", "13,5"},
         {"Moyenne d'anglais : ", "14.25"},
         {"Moyenne de spécialité : ", "15"},
-        {"Ajouter un choix maintenant ? (o/n) : ", "peut-être"},
-        {"Répondez o (oui) ou n (non)\nAjouter un choix maintenant ? (o/n) : ", "o"},
+        // Saved once its own form is whole; then the first choice.
+        {"Enregistré : candidat 1043 Le" + NBSP + "Goff Yann créé\nAjouter un choix maintenant ? (O/n) : ", "peut-être"},
+        {"Répondez o (oui) ou n (non), Entrée pour la réponse en capitale\nAjouter un choix maintenant ? (O/n) : ", "?"},
+        {"o ou Entrée saisit un premier choix", ""},
         {"Ville : ", "Le Mans"},
         {"Département d'études : ", "Informatique"},
         {"Première valeur [0] : ", "1"},
         {"Seconde valeur [0] : ", "2"},
-        {"Enregistré : candidat 1043 Le" + NBSP + "Goff Yann créé\n" +
+        {"Enregistré : choix Le" + NBSP + "Mans, Informatique ajouté\n" +
              fiche("1043 : Le" + NBSP + "Goff Yann", "maths 12,00, français 13,50, anglais 14,25, spécialité 15,00",
                    {"Le" + NBSP + "Mans, Informatique (1, 2)"}),
          "a"},
         // A city within 19 bytes as typed, over them once its spaces are no-break
         // ones: refused, not cut.
         {"Ville : ", "Saint Jean de Luz"},
-        {"Trop long : 19 signes au plus, une lettre accentuée ou une espace en compte 2 ; raccourcissez\n"
+        {"1 octet de trop : 19 au plus, une lettre accentuée ou une espace en compte 2\n"
          "Ville : ",
          "La Rochelle"},
         {"Département d'études : ", "Biologie marine"},
@@ -177,45 +179,51 @@ std::vector<Etape> matinee() {
         {"Numéro du candidat [1044] : ", ""},
         {"Nom : ", "De La Fontaine"},
         {"Prénom : ", "Jean-Christophe Marc"},
-        {"Trop long : 19 signes au plus, une lettre accentuée en compte 2 ; raccourcissez\n"
+        {"1 octet de trop : 19 au plus, une lettre accentuée en compte 2\n"
          "Prénom : ",
          "Jean"},
         {"Moyenne de maths : ", "11"},
         {"Moyenne de français : ", "12"},
         {"Moyenne d'anglais : ", "13"},
         {"Moyenne de spécialité : ", "14"},
-        {"Ajouter un choix maintenant ? (o/n) : ", "OUI"},
+        {"Enregistré : candidat 1044 De" + NBSP + "La" + NBSP + "Fontaine Jean créé\n"
+         "Ajouter un choix maintenant ? (O/n) : ",
+         "OUI"},
         {"Ville : ", "Le Havre"},
         {"Département d'études : ", "Logistique"},
         {"Première valeur [0] : ", "2"},
         {"Seconde valeur [0] : ", "5"},
-        {"Enregistré : candidat 1044 De" + NBSP + "La" + NBSP + "Fontaine Jean créé\n" +
+        {"Enregistré : choix Le" + NBSP + "Havre, Logistique ajouté\n" +
              fiche("1044 : De" + NBSP + "La" + NBSP + "Fontaine Jean",
                    "maths 11,00, français 12,00, anglais 13,00, spécialité 14,00",
                    {"Le" + NBSP + "Havre, Logistique (2, 5)"}),
          "q"},
 
-        // A second Dupont, after the namesake is shown.
+        // A namesake (surname and first name) shown, and not created (Enter
+        // is no); then a second Dupont, who is no namesake.
         {menu(6), "2"},
         {"Numéro du candidat [1045] : ", ""},
         {"Nom : ", "Dupont"},
-        {"Ce nom est déjà au registre :\n  1007  Dupont Jean Marc, 2 choix\n"
-         "Créer quand même un autre candidat ? (o/n) : ",
-         "o"},
+        {"Prénom : ", "jean marc"},
+        {"Ce nom et ce prénom sont déjà au registre :\n  1007  Dupont Jean Marc, 2 choix\n"
+         "Créer quand même un autre candidat ? (o/N) : ",
+         ""},
+        {"Rien n'est créé\n" + menu(6), "2"},
+        {"Numéro du candidat [1045] : ", ""},
+        {"Nom : ", "Dupont"},
         {"Prénom : ", "Luc"},
         {"Moyenne de maths : ", "9,5"},
         {"Moyenne de français : ", "10"},
         {"Moyenne d'anglais : ", "10.5"},
         {"Moyenne de spécialité : ", "11"},
-        {"Ajouter un choix maintenant ? (o/n) : ", "n"},
-        {"Enregistré : candidat 1045 Dupont Luc créé\n" +
-             fiche("1045 : Dupont Luc", "maths 9,50, français 10,00, anglais 10,50, spécialité 11,00", {}),
+        {"Enregistré : candidat 1045 Dupont Luc créé\nAjouter un choix maintenant ? (O/n) : ", "n"},
+        {fiche("1045 : Dupont Luc", "maths 9,50, français 10,00, anglais 10,50, spécialité 11,00", {}),
          "q"},
 
         // Lefèvre found without its accent; the first name and one average
         // corrected, Enter keeping the rest.
         {menu(7), "1"},
-        {"Numéro ou début du nom du candidat : ", "lefevre"},
+        {"Numéro, début du nom (et du prénom), Entrée pour revenir : ", "lefevre"},
         {fiche("1020 : Lefèvre Paul", "maths 14,00, français 14,00, anglais 14,00, spécialité 14,00", {}), "c"},
         {"Nom [Lefèvre] : ", ""},
         {"Prénom [Paul] : ", "Pierre"},
@@ -231,7 +239,7 @@ std::vector<Etape> matinee() {
         // choice moved to another city with its values kept, its first
         // deleted.
         {menu(7), "1"},
-        {"Numéro ou début du nom du candidat : ", "dup"},
+        {"Numéro, début du nom (et du prénom), Entrée pour revenir : ", "dup"},
         {"2 candidats trouvés :\n  1007  Dupont Jean Marc, 2 choix\n  1045  Dupont Luc, 0 choix\n"
          "Numéro du candidat voulu (Entrée pour revenir au menu) : ",
          "1007"},
@@ -245,19 +253,20 @@ std::vector<Etape> matinee() {
              fiche(DUPONT, MOYENNES_DUPONT, {"Lille, Chimie (0, 0)", "La" + NBSP + "Rochelle, Informatique (3, 4)"}),
          "s"},
         {"Numéro du choix à supprimer (1 à 2, Entrée pour annuler) : ", "1"},
-        {"Supprimer le choix 1 (Lille, Chimie) ? (o/n) : ", "o"},
+        {"Supprimer le choix 1 (Lille, Chimie) ? (o/N) : ", "o"},
         {"Enregistré : choix Lille, Chimie supprimé\n" +
              fiche(DUPONT, MOYENNES_DUPONT, {"La" + NBSP + "Rochelle, Informatique (3, 4)"}),
          "q"},
 
-        // Ctrl-C in a correction, then in a new candidate's form: nothing
-        // of either is saved, the menu comes back.
+        // Ctrl-C in a correction goes back to the card, then in a new
+        // candidate's form to the menu: nothing of either is saved.
         {menu(7), "1"},
-        {"Numéro ou début du nom du candidat : ", "zola"},
+        {"Numéro, début du nom (et du prénom), Entrée pour revenir : ", "zola"},
         {fiche("1042 : Zola Émile", MOYENNES_ZOLA, {}), "c"},
         {"Nom [Zola] : ", "Zoé"},
         {"Prénom [Émile] : ", "", "C-c"},
-        {"Saisie abandonnée.\n" + menu(7), "2"},
+        {"Saisie abandonnée.\n" + fiche("1042 : Zola Émile", MOYENNES_ZOLA, {}), "q"},
+        {menu(7), "2"},
         {"Numéro du candidat [1046] : ", ""},
         {"Nom : ", "Bernard"},
         {"Prénom : ", "Marc"},
@@ -265,15 +274,17 @@ std::vector<Etape> matinee() {
         {"Moyenne de français : ", "", "C-c"},
         {"Saisie abandonnée.\n" + menu(7), "1"},
 
-        // Martin's removal: Ctrl-C at its question removes nothing; found
-        // again by number, it is removed with its choice.
-        {"Numéro ou début du nom du candidat : ", "martin"},
+        // Martin's removal: Ctrl-C at its question is no; Ctrl-C at the
+        // card goes back to the menu; found again by surname and first
+        // name, it is removed with its choice.
+        {"Numéro, début du nom (et du prénom), Entrée pour revenir : ", "martin"},
         {fiche("1030 : Martin Anne", MOYENNES_MARTIN, {"Nice, Droit (1, 1)"}), "r"},
-        {"Retirer 1030 Martin Anne et son choix du registre ? (o/n) : ", "", "C-c"},
-        {"Saisie abandonnée.\n" + menu(7), "1"},
-        {"Numéro ou début du nom du candidat : ", "1030"},
+        {"Retirer 1030 Martin Anne et son choix du registre ? (o/N) : ", "", "C-c"},
+        {"Rien n'est modifié\n" + fiche("1030 : Martin Anne", MOYENNES_MARTIN, {"Nice, Droit (1, 1)"}), "", "C-c"},
+        {menu(7), "1"},
+        {"Numéro, début du nom (et du prénom), Entrée pour revenir : ", "martin a"},
         {fiche("1030 : Martin Anne", MOYENNES_MARTIN, {"Nice, Droit (1, 1)"}), "r"},
-        {"Retirer 1030 Martin Anne et son choix du registre ? (o/n) : ", "o"},
+        {"Retirer 1030 Martin Anne et son choix du registre ? (o/N) : ", "o"},
         {"Enregistré : candidat 1030 Martin Anne retiré du registre\n" + menu(6), "", "C-c"},
     };
 }
@@ -283,7 +294,7 @@ std::vector<Etape> matinee() {
 std::vector<Etape> apresMidi() {
     return {
         {menu(6), "1"},
-        {"Numéro ou début du nom du candidat : ", "1042"},
+        {"Numéro, début du nom (et du prénom), Entrée pour revenir : ", "1042"},
         {fiche("1042 : Zola Émile", MOYENNES_ZOLA, {}), "a"},
         {"Ville : ", "Le Havre"},
         {"Département d'études : ", "Lettres"},
@@ -338,9 +349,9 @@ TEST(Journee, unJourAuGuichetDansUnTerminal) {
     ecrireFichier(d / "part2.don", DEBUT);
     ecrireFichier(d / "tmux.conf", "set -g remain-on-exit on\nset -g status off\nset -g history-limit 20000\n");
 
-    // Ctrl-C at the menu quits as 0 does, with no more than the end of its
-    // line: the terminal's echo of the key, then the shell's empty line.
-    ASSERT_EQ(seance(d, matinee(), "^C\n\n"), "0");
+    // Ctrl-C at the menu ends the session as Ctrl-D does, with its line.
+    ASSERT_EQ(seance(d, matinee(), "^C\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n\n"),
+              "0");
     ASSERT_EQ(seance(d, apresMidi(), "\nFin de la saisie : session terminée, ce qui a été enregistré le reste.\n\n"),
               "0");
 

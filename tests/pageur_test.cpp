@@ -311,20 +311,20 @@ TEST(Pageur, surTerminalSelonLaTailleDeLEcran) {
         int candidats;  // with no choice: the table has one line more
         bool pagine;
     } cas[] = {
-        {"23 lines on 24 rows fit", 24, 120, {}, 22, false},
-        {"24 lines on 24 rows do not", 24, 120, {}, 23, true},
+        {"16 lines and the menu's 8 rows on 24 fit", 24, 120, {}, 15, false},
+        {"17 lines and the menu on 24 rows do not", 24, 120, {}, 16, true},
         {"a tall terminal", 60, 120, {}, 50, false},
         {"a short one", 10, 120, {}, 12, true},
         {"the terminal's rows before LINES", 40, 120, {"LINES=5"}, 20, false},
         {"LINES when the terminal does not tell", 0, 120, {"LINES=50"}, 40, false},
         {"LINES smaller", 0, 120, {"LINES=30"}, 40, true},
-        {"24 rows when neither tells, fitting", 0, 120, {}, 22, false},
-        {"24 rows when neither tells, too long", 0, 120, {}, 23, true},
+        {"24 rows when neither tells, fitting", 0, 120, {}, 15, false},
+        {"24 rows when neither tells, too long", 0, 120, {}, 16, true},
         {"24 rows when LINES is no number", 0, 120, {"LINES=beaucoup"}, 23, true},
-        {"lines of 77 characters take two rows of 44", 24, 44, {}, 11, true},
-        {"and so fit half as many", 24, 44, {}, 10, false},
+        {"lines of 77 characters take two rows of 44, the menu's longest entry too", 24, 44, {}, 8, true},
+        {"and so fit half as many", 24, 44, {}, 6, false},
         {"COLUMNS when the terminal does not tell", 0, 0, {"LINES=30", "COLUMNS=40"}, 25, true},
-        {"80 columns when neither tells", 0, 0, {"LINES=30"}, 28, false},
+        {"80 columns when neither tells", 0, 0, {"LINES=30"}, 21, false},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.pourquoi);
@@ -413,7 +413,7 @@ TEST(Pageur, leTableauPasseParLePageurPuisLeMenuRevient) {
     EXPECT_EQ(lireFichier(d / "arguments"), "-a\n-b\n");
     EXPECT_FALSE(existe(d / "verrou-vu")) << "the lock was held while the pager ran";
     EXPECT_EQ(apresLaDemande(c), "");
-    EXPECT_EQ(occurrences(c.ecran, "Registre part2.don : 1000 candidats\n"), 3u) << c.ecran;
+    EXPECT_EQ(occurrences(c.ecran, "Registre part2.don : 1\u00A0000 candidats\n"), 3u) << c.ecran;
     EXPECT_EQ(lireFichier(d / "part2.don"), octets);
     EXPECT_EQ(inode(d / "part2.don"), avant);
 }

@@ -133,10 +133,13 @@ TEST(Reponses, numeroLongJugeEntierDansLesDeuxMenus) {
         bool ecrans;
         std::string avant, apres;  // typed before the number, and after it (the number 1500 first)
         std::string refus;         // what says the number was refused
+        std::string tropGrand;     // what says digits make too large a number, when the menu says it apart
     } menus[] = {
-        {"the application menu", false, "1\n1\nMartin\no\n", "Anne\n10\n14\n9.75\n15\n1\nParis\nDroit\n3\n", Q_NUMERO},
+        {"the application menu", false, "1\n1\nMartin\no\n", "Anne\n10\n14\n9.75\n15\n1\nParis\nDroit\n3\n", Q_NUMERO,
+         ""},
         {"the clerk's screens", true, "2\n", "Martin\nAnne\n10\n14\n9.75\n15\nn\nq\n0\n",
-         "Un numéro de candidat s'écrit en chiffres seulement, par exemple 1043\n"},
+         "Un numéro de candidat s'écrit en chiffres seulement, par exemple 1043\n",
+         "Numéro trop grand : 2\u00A0147\u00A0483\u00A0647 au plus\n"},
     };
     for (const auto& m : menus)
         for (const auto& cas : CAS_NUMERO_LONG) {
@@ -159,7 +162,8 @@ TEST(Reponses, numeroLongJugeEntierDansLesDeuxMenus) {
                 continue;
             }
             EXPECT_EQ(r.statut, 0) << r.sortie.substr(0, 2000);
-            const size_t refus = occurrences(r.sortie, m.refus) - (m.ecrans ? 0 : 1);  // the menu's own asking
+            const size_t refus = occurrences(r.sortie, m.refus) - (m.ecrans ? 0 : 1) +  // the menu's own asking
+                                 (m.tropGrand.empty() ? 0 : occurrences(r.sortie, m.tropGrand));
             EXPECT_EQ(refus, cas.cree == 1500 ? 1u : 0u) << r.sortie.substr(0, 2000);
             EXPECT_NE(fichier.find(std::to_string(cas.cree) + "\nMartin\nAnne\n10.00\t 14.00\t 9.75\t 15.00\n"),
                       std::string::npos)
@@ -185,7 +189,7 @@ TEST(Reponses, texteLongJugeEntier) {
          "Anne", "Martin" + INSECABLE + "Garnier\nAnne\n", "Enregistré : candidat 1500 Martin" + INSECABLE + "Garnier"},
         {"screens: a first name with a word after 300 blanks is too long", true, "Martin",
          "Anne" + BLANCS_300 + "x\nAnne", "Martin\nAnne\n",
-         "Trop long : 19 signes au plus, une lettre accentuée en compte 2 ; raccourcissez\n"},
+         "286 octets de trop : 19 au plus, une lettre accentuée en compte 2\n"},
         {"application menu: the same first name cut at 19 bytes", false, "Martin", "Anne" + BLANCS_300 + "x",
          "Martin\nAnne               \n", coupe("Anne" + std::string(15, ' '))},
     };

@@ -176,12 +176,6 @@ const struct {
     {"22 bytes, € on bytes 18-20: it goes", std::string(18, 'a') + "€b", std::string(18, 'a')},
     {"22 bytes, a 4-byte character on bytes 16-19: it goes", std::string(16, 'a') + "😀bb", std::string(16, 'a')},
     {"22 bytes, é on bytes 19-20: 19 kept", std::string(19, 'a') + "éb", std::string(19, 'a')},
-    {"not UTF-8, a lead byte without its follower: cut at 19", std::string(18, 'a') + "\xc3" "bc",
-     std::string(18, 'a') + "\xc3"},
-    {"not UTF-8, followers without a lead byte: cut at 19", std::string(17, 'a') + "\xa9\xa9\xa9",
-     std::string(17, 'a') + "\xa9\xa9"},
-    {"not UTF-8, a character cut short by the end of the line: cut at 19", std::string(18, 'a') + "\xe2\x82",
-     std::string(18, 'a') + "\xe2"},
 };
 
 TEST(Formulaires, unTexteLongEstCoupeEntreDeuxCaracteres) {
@@ -195,6 +189,30 @@ TEST(Formulaires, unTexteLongEstCoupeEntreDeuxCaracteres) {
         EXPECT_EQ(c.ville, cas.garde);
         EXPECT_EQ(c.departement, cas.garde);
         EXPECT_EQ(utf8Valide(c.departement), utf8Valide(cas.tape)) << "valid UTF-8 stays valid";
+        EXPECT_EQ(d.reste, "");
+    }
+}
+
+// Bytes that are not UTF-8, long or short: refused with their reason, as
+// the screens refuse them, and the question asked again; never stored.
+TEST(Formulaires, unTexteQuiNEstPasUtf8EstRefuse) {
+    const struct {
+        const char* pourquoi;
+        std::string tape;
+    } cas[] = {
+        {"a lead byte without its follower", std::string(18, 'a') + "\xc3" "bc"},
+        {"followers without a lead byte", std::string(17, 'a') + "\xa9\xa9\xa9"},
+        {"a character cut short by the end of the line", std::string(18, 'a') + "\xe2\x82"},
+        {"Latin-1, short", "L\xe9on"},
+    };
+    const std::string refus = "Texte refusé : ce ne sont pas des caractères UTF-8 ; réglez le terminal en UTF-8\n";
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        Choix choix{};
+        Dialogue d = avecEntree(c.tape + "\nParis\n" + c.tape + "\nDroit\n", [&] { choix = lirechx(); });
+        EXPECT_EQ(d.sortie, Q_VILLE + refus + Q_VILLE + Q_DEPARTEMENT + refus + Q_DEPARTEMENT);
+        EXPECT_STREQ(choix.ville, "Paris");
+        EXPECT_STREQ(choix.departement, "Droit");
         EXPECT_EQ(d.reste, "");
     }
 }

@@ -35,18 +35,20 @@ TEST(Tableau, moyennesHorsBornesClasseesEtMontreesTellesQuelles) {
     } cas[] = {
         {"a course: the bound first, then the mean as stored; no number last, ties by surname", true,
          "4\nLyon\n\n0\n",
-         "Candidats de la formation Lyon, tous, par moyenne :\n"
-         "  inf  1001  Infini A\n"
-         "  250000003761866554969172213760,00  1002  Enorme B\n"
-         "  257,50  1003  Mille C\n"
-         "  12,00  1007  Normal G\n"
-         "  6,25  1004  Negatif D\n"
-         "  -inf  1006  MoinsInfini F\n"
-         "  nan  1005  Nan E\n"
-         "  nan  1008  Opposes H\n"
+         "Formation Lyon, tous : 8 candidats, par moyenne\n"
+         "Moyenne     Numéro  Nom                 Prénom              Département\n"
+         "    inf       1001  Infini              A                   Droit\n"
+         "250000003761866554969172213760,00       1002  Enorme              B                   Droit\n"
+         " 257,50       1003  Mille               C                   Droit\n"
+         "  12,00       1007  Normal              G                   Droit\n"
+         "   6,25       1004  Negatif             D                   Droit\n"
+         "   -inf       1006  MoinsInfini         F                   Droit\n"
+         "    nan       1005  Nan                 E                   Droit\n"
+         "    nan       1008  Opposes             H                   Droit\n"
          "Registre part2.don"},
-        {"any course lists them the same", true, "4\n\n\n0\n",
-         "  inf  1001  Infini A\n  250000003761866554969172213760,00  1002  Enorme B\n"},
+        {"any course lists them the same, the course beneath", true, "4\n\n\n0\n",
+         "    inf       1001  Infini              A\n                    Lyon, Droit\n"
+         "250000003761866554969172213760,00       1002  Enorme              B\n"},
         {"the table", true, "3\n0\n",
          "   1001 Infini              A                     inf 10,00 10,00 10,00     1\n"
          "        - Lyon, Droit (0, 0)\n"
@@ -56,8 +58,8 @@ TEST(Tableau, moyennesHorsBornesClasseesEtMontreesTellesQuelles) {
          "        - Lyon, Droit (0, 0)\n"
          "   1004 Negatif             D                   -5,00 10,00 10,00 10,00     1\n"},
         {"the card", true, "1\n1008\nq\n0\n",
-         "Candidat 1008 : Opposes H\nMoyennes : maths inf, français -inf, anglais "
-         "339999995214436424907732413799364296704,00, spécialité -339999995214436424907732413799364296704,00\n"},
+         "Candidat 1008 : Opposes H\nMoyennes : maths inf, français -inf, anglais\n"
+         "339999995214436424907732413799364296704,00, spécialité\n-339999995214436424907732413799364296704,00\n"},
         {"the application menu's listing", false, "2\n3\n", "1005\nNan\nE\nnan\t10.00\t10.00\t10.00\n"},
     };
     for (const auto& c : cas) {

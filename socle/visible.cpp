@@ -1,0 +1,118 @@
+// visible.cpp - escapes for the bytes that act on a terminal.
+#include "socle/visible.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char CHIFFRES_HEXA[] = "0123456789ABCDEF";
+
+void echapperOctet(std::string& sortie, unsigned char c) {
+    sortie += "\\x";
+    sortie += CHIFFRES_HEXA[c >> 4];
+    sortie += CHIFFRES_HEXA[c & 0xF];
+}
+
+bool suiteUtf8(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The C1 controls U+0080 to U+009F, as UTF-8: C2 80 to C2 9F.
+bool estC1(const unsigned char* p) { return p[0] == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F; }
+
+}  // namespace
+
+size_t sequenceUtf8(const unsigned char* p) {
+    const unsigned char t = p[0];
+    if (t < 0x80) return 1;
+    size_t n = 0;
+    unsigned char min = 0x80, max = 0xBF;  // the range of the second byte
+    if (t >= 0xC2 && t <= 0xDF) n = 2;
+    else if (t >= 0xE0 && t <= 0xEF) {
+        n = 3;
+        if (t == 0xE0) min = 0xA0;  // overlong
+        if (t == 0xED) max = 0x9F;  // surrogates
+    } else if (t >= 0xF0 && t <= 0xF4) {
+        n = 4;
+        if (t == 0xF0) min = 0x90;  // overlong
+        if (t == 0xF4) max = 0x8F;  // past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (p[1] < min || p[1] > max) return 0;  // the zero at the end too
+    for (size_t i = 2; i < n; ++i)
+        if (!suiteUtf8(p[i])) return 0;
+    return n;
+}
+
+void ajouterVisible(std::string& sortie, const char* texte) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(texte);
+    for (;;) {
+        // The common case, printable ASCII, a run at a time.
+        const unsigned char* debut = p;
+        while (*p >= 0x20 && *p < 0x7F) ++p;
+        sortie.append(reinterpret_cast<const char*>(debut), static_cast<size_t>(p - debut));
+        if (*p == '\0') return;
+        if (*p == '\n') {
+            sortie += '\n';
+            ++p;
+            continue;
+        }
+        if (*p < 0x80) {
+            echapperOctet(sortie, *p++);
+            continue;
+        }
+        const size_t n = sequenceUtf8(p);
+        if (n == 0) {
+            echapperOctet(sortie, *p++);
+        } else if (estC1(p)) {
+            sortie += "\\u00";
+            sortie += CHIFFRES_HEXA[p[1] >> 4];
+            sortie += CHIFFRES_HEXA[p[1] & 0xF];
+            p += 2;
+        } else {
+            sortie.append(reinterpret_cast<const char*>(p), n);
+            p += n;
+        }
+    }
+}
+
+std::string visible(const char* texte) {
+    std::string s;
+    ajouterVisible(s, texte);
+    return s;
+}
+
+size_t colonnesVisibles(const char* texte) {
+    size_t colonnes = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(texte); *p != '\0';) {
+        if (*p >= 0x20 && *p < 0x7F) {
+            ++colonnes;
+            ++p;
+            continue;
+        }
+        const size_t n = *p < 0x80 ? 0 : sequenceUtf8(p);
+        if (n == 0) {
+            colonnes += 4;  // \xHH
+            ++p;
+        } else {
+            colonnes += estC1(p) ? 6 : 1;  // \u00HH
+            p += n;
+        }
+    }
+    return colonnes;
+}
+
+bool aDesOctetsInvisibles(const char* texte, size_t n) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(texte);
+    for (size_t i = 0; i < n;) {
+        if (p[i] >= 0x20 && p[i] < 0x7F) {
+            ++i;
+            continue;
+        }
+        if (p[i] < 0x80 || p[i] == 0) return true;
+        // A zero inside the text ends the scan of sequenceUtf8 as a cut sequence.
+        const size_t k = sequenceUtf8(p + i);
+        if (k == 0 || i + k > n || estC1(p + i)) return true;
+        i += k;
+    }
+    return false;
+}
