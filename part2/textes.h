@@ -351,4 +351,21 @@ inline constexpr char REFUS_FORMATION_EN_DOUBLE[] = "le candidat %d a déjà un 
 // The application menu: a change typed that the register's rules refuse, and why.
 inline constexpr char CHANGEMENT_REFUSE[] = "Modification refusée : %s\n";
 
+// ---------------------------------------------------------------- the wait for the lock, the register's files
+// Said after a second of a clerk's save waiting for another program's, and
+// every ten seconds after.
+inline constexpr char ATTENTE_ENREGISTREMENT[] =
+    "part2.don est en cours d'enregistrement par un autre programme, attente… "
+    "(Ctrl-C pour ne pas enregistrer cette modification)\n";
+// Ctrl-C during that wait: the change given up, the screen it came from back.
+inline constexpr char ATTENTE_ABANDONNEE[] = "\nModification non enregistrée (Ctrl-C) : rien n'est changé\n";
+// A new candidate whose proposed number another clerk took meanwhile: the
+// number proposed, then the one it was saved under.
+inline constexpr char NUMERO_REPRIS[] =
+    "le numéro %d vient d'être pris par un autre poste : candidat enregistré sous le numéro %d\n";
+// A hard link made to part2.don while the session ran: seen before the save.
+inline constexpr char LIENS_APPARUS[] =
+    "part2.don a maintenant d'autres liens physiques : un enregistrement les séparerait, "
+    "modification non enregistrée\n";
+
 }  // namespace textes

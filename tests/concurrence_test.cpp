@@ -7,11 +7,12 @@
 // written temporary renamed over it, would not). Each status must say what
 // happened to the file, and no change may vanish without a message.
 //
-// The lock is held by tpart2 from before its open to after its rename, by a
-// session only to load and to save; a taker waits for it (30 s at most).
-// A holder is caught in its save by leaving its output unread: the listing
-// is printed in the save's walk, so the full pipe holds it there, its
-// temporary file open and the lock taken. A clerk is caught typing by
+// The lock is held for a write alone: by tpart2 after its listing, by a
+// session to save; nobody takes it to read. tpart2 waits for it 30 s at
+// most, a session as long as it takes. A tpart2 is caught in its listing by
+// leaving its output unread: the full pipe holds it there, holding nothing.
+// A session is caught in its save by the same means on the application
+// menu, whose listing is printed in the save's walk. A clerk is caught typing by
 // sending a dialogue in two parts and waiting for the prompt between them.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -388,6 +390,16 @@ protected:
         ASSERT_FALSE(e.fini()) << e.lu;
     }
     void attendreBloque(Enfant& e) { attendreBloque(e, d / "part2.don.tmp"); }
+    // Until the program's output fills its pipe, which nobody reads.
+    void attendreSortiePleine(Enfant& e) {
+        e.lireSortie = false;
+        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] {
+            int enAttente = 0;
+            return e.fini() ||
+                   (ioctl(e.sortie, FIONREAD, &enAttente) == 0 && enAttente >= fcntl(e.sortie, F_GETPIPE_SZ));
+        }));
+        ASSERT_FALSE(e.fini()) << e.lu;
+    }
     void finir(std::vector<Enfant*> enfants) {
         for (Enfant* e : enfants) e->lireSortie = true;
         ASSERT_TRUE(suivreJusquA(enfants, sondage, [&] { return tousFinis(enfants); }));
@@ -425,49 +437,32 @@ INSTANTIATE_TEST_SUITE_P(DeuxMenus, SurChaqueMenu, ::testing::Values(Menu::simpl
 
 // ---------------------------------------------------------------- tpart2 and tpart2
 
-// tpart2 started while another tpart2 holds the register waits for it,
-// silently, up to 30 s; then it says so after its first line, ends with 255
-// and has touched nothing. The lock file stands beside part2.don meanwhile,
-// with the register's permission bits; the holder then ends as it would
-// alone and leaves no lock file.
-TEST_F(Concurrence, DeuxTpart2LeSecondRefuse) {
+// A tpart2 whose listing nobody reads (tpart2 | less left open) holds no
+// lock: another tpart2 runs to its end as alone meanwhile. The first, let
+// go, finds part2.don saved since its load, and leaves it: said on a line
+// of its own, status 0.
+TEST_F(Concurrence, Tpart2RetenuNeRetientPersonne) {
     ASSERT_EQ(chmod((d / "part2.don").c_str(), 0640), 0);
     const Seul attendu = seul(TPART2, "");
     Enfant premier = lancerEnFond(TPART2, d.chemin);
-    attendreBloque(premier);
-    struct stat verrou {};
-    ASSERT_EQ(lstat((d / "part2.don.verrou").c_str(), &verrou), 0);
-    EXPECT_TRUE(S_ISREG(verrou.st_mode));
-    EXPECT_EQ(verrou.st_mode & 07777, 0640u);
-
-    const auto debut = Horloge::now();
-    Enfant second = lancerEnFond(TPART2, d.chemin);
-    // Past the second after which a session would say that it waits.
-    ASSERT_TRUE(suivreJusquA({&second}, sondage,
-                             [&] { return second.fini() || Horloge::now() > debut + std::chrono::seconds(2); }));
-    EXPECT_FALSE(second.fini()) << "refused at once instead of waiting";
-    // Its first line may still wait in its buffer: its output is a pipe.
-    EXPECT_TRUE(second.lu.empty() || second.lu == "avantouverture\n") << second.lu;
-    finir({&second});
-    // A bound the other way from a speed: the wait is the behaviour.
-    EXPECT_GE(Horloge::now() - debut, std::chrono::seconds(29)) << "it gave up before the 30 s wait";
-    EXPECT_EQ(second.statut, 255);
-    EXPECT_EQ(second.lu, std::string("avantouverture\n") + OCCUPE);  // silent while it waited
-    EXPECT_EQ(second.luErreurs, "");
-    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
-
+    attendreSortiePleine(premier);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"}) << "a lock file or a temporary file while listing";
+    tpart2CommeSeul(d.chemin);
+    const std::string ecrit = lireFichier(d / "part2.don");
     finir({&premier});
     EXPECT_EQ(premier.statut, 0);
-    EXPECT_TRUE(memesOctets(premier.lu, attendu.sortie));
-    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+    EXPECT_EQ(premier.luErreurs, "");
+    EXPECT_TRUE(memesOctets(premier.lu, attendu.sortie + textes::MODIFIE_PENDANT));
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), ecrit));
+    EXPECT_TRUE(memesOctets(ecrit, attendu.fichier));
     struct stat apres {};
     ASSERT_EQ(stat((d / "part2.don").c_str(), &apres), 0);
     EXPECT_EQ(apres.st_mode & 07777, 0640u);
 }
 
-// Started together: the one that gets the lock second waits for the first
-// one's rename, then reads the file it wrote and writes it again the same.
-// Both succeed, each as it would alone.
+// Started together: each lists as alone; the one that takes the lock
+// second finds the file saved since its load when both loaded the same
+// file, and leaves it, saying so. Both end with 0, the file as alone.
 TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
     const Seul attendu = seul(TPART2, "");
     for (int essai = 0; essai < 3; ++essai) {
@@ -478,7 +473,9 @@ TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
         finir({&a, &b});
         for (const Enfant* e : {&a, &b}) {
             EXPECT_EQ(e->statut, 0);
-            EXPECT_TRUE(memesOctets(e->lu, attendu.sortie));
+            // The one whose load came before the other's rename leaves the file to it.
+            const bool laisse = finitPar(e->lu, textes::MODIFIE_PENDANT);
+            EXPECT_TRUE(memesOctets(e->lu, attendu.sortie + (laisse ? textes::MODIFIE_PENDANT : "")));
             EXPECT_EQ(e->luErreurs, "");
         }
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
@@ -517,30 +514,51 @@ TEST_P(SurChaqueMenu, Tpart2PendantUneSession) {
     }
 }
 
+// The register's lock taken as another program's save takes it, on the
+// lock file `fichier`, and given back as it does: the file removed first.
+struct PriseALaMain {
+    std::string fichier;
+    int fd = -1;
+    explicit PriseALaMain(std::string f) : fichier(std::move(f)) {
+        fd = open(fichier.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        struct flock verrou {};
+        verrou.l_type = F_WRLCK;
+        verrou.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_OFD_SETLK, &verrou) != 0) throw std::runtime_error("lock " + fichier);
+    }
+    void rendre() {
+        if (fd < 0) return;
+        unlink(fichier.c_str());
+        close(fd);
+        fd = -1;
+    }
+    ~PriseALaMain() { rendre(); }
+};
+
 // The lock goes with the file a link names: a session through a link in
-// another directory, its change typed, waits for the tpart2 that saves
-// beside the file itself, says once that it waits, then reads what tpart2
-// wrote, makes its change on it and saves through the link.
+// another directory, its change typed, waits for the program that saves
+// beside the file itself, says that it waits, then reads what that
+// program wrote, makes its change on it and saves through the link.
 TEST_P(SurChaqueMenu, LeVerrouSuitLeLien) {
     DossierTemporaire ailleurs;
     ASSERT_EQ(symlink((d / "part2.don").c_str(), (ailleurs / "part2.don").c_str()), 0);
     const EnDeuxTemps dialogue = ajout(nomDe(1), "Paris");
     const Seul passeSeule = seul(TPART2, "");
     const Seul attendu = seulIci(dialogue.entier(), passeSeule.fichier);
+    sondage.admis = {passeSeule.fichier};
 
     Enfant session = ouvrirSession(ailleurs.chemin);
     taper(session, dialogue.jusquALaPause, dialogue.pause);
-    Enfant passe = lancerEnFond(TPART2, d.chemin);
-    attendreBloque(passe);
+    PriseALaMain autre(d / "part2.don.verrou");
     const size_t depuis = session.lu.size();
     ecrire(session, dialogue.suite);
     attendreTexte(session, depuis, textes::ATTENTE, true);
-    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre()) << "the session saved while tpart2 held the lock";
+    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre()) << "the session saved while another held the lock";
     EXPECT_EQ(ailleurs.entrees(), std::vector<std::string>{"part2.don"}) << "a lock file beside the link";
+    ecrireFichier(d / "nouveau", passeSeule.fichier);
+    ASSERT_EQ(rename((d / "nouveau").c_str(), (d / "part2.don").c_str()), 0);
+    autre.rendre();
 
-    finir({&passe});
-    EXPECT_EQ(passe.statut, 0);
-    EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie));
     attendreTexte(session, depuis, f.pret);
     terminerSession(session);
     EXPECT_EQ(session.statut, 0);
@@ -731,7 +749,7 @@ TEST_P(SurChaqueMenu, SixPassesPendantQuatreEnregistrements) {
     for (const Enfant& p : passes) {
         EXPECT_EQ(p.statut, 0) << p.lu.substr(p.lu.size() - std::min<size_t>(p.lu.size(), 200));
         EXPECT_EQ(p.lu.rfind("avantouverture\napres ouverture\napres chargement\n", 0), 0u);
-        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n"));
+        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n") || finitPar(p.lu, "apres affichage\n" + textes::MODIFIE_PENDANT));
         EXPECT_EQ(p.luErreurs, "");
     }
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
@@ -752,7 +770,7 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         int apresMs;  // how long its walk runs again before the kill; < 0: killed while held in it
     };
     const Mort MORTS[] = {
-        {"tpart2 held in its save's walk", TPART2, -1},
+        {"tpart2 held in its listing, which holds nothing", TPART2, -1},
         {"a session held in its save's walk", CANDIDATURES, -1},
         {"a session 2 ms after its save's walk goes on", CANDIDATURES, 2},
         {"a session 20 ms after its save's walk goes on", CANDIDATURES, 20},
@@ -768,9 +786,11 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         const bool session = m.programme == std::string(CANDIDATURES);
         Enfant e = session ? ouvrirSession(d.chemin, Menu::simple) : lancerEnFond(TPART2, d.chemin);
         if (session) ecrire(e, dialogue);
-        attendreBloque(e);
+        if (session) attendreBloque(e);
+        else attendreSortiePleine(e);
+        const std::vector<std::string> laisses = session ? restes : std::vector<std::string>{"part2.don"};
         if (m.apresMs < 0) {
-            EXPECT_EQ(d.entrees(), restes);
+            EXPECT_EQ(d.entrees(), laisses);
         } else {
             e.lireSortie = true;
             const auto fin = Horloge::now() + std::chrono::milliseconds(m.apresMs);
@@ -782,7 +802,7 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         const std::string laisse = lireFichier(d / "part2.don");
         if (m.apresMs < 0) {
             EXPECT_EQ(laisse, grosRegistre());
-            EXPECT_EQ(d.entrees(), restes);
+            EXPECT_EQ(d.entrees(), laisses);
         } else {
             EXPECT_TRUE(laisse == grosRegistre() || laisse == sessionSeule.fichier)
                 << "neither the old file nor the new one";
@@ -933,9 +953,9 @@ const Intrusion INTRUSIONS[] = {
 // program changes part2.don. The session's save reads it again: the change
 // is made on it and saved as a session alone would make it on that file,
 // or, when the file no longer reads or the change no longer applies, the
-// session says so, saves nothing and goes on. tpart2 holds the lock from
-// its open to its rename: its save finds the file changed and keeps it,
-// says so and ends with 255.
+// session says so, saves nothing and goes on. tpart2 takes the lock after
+// its listing: it finds the file changed since its load and leaves it,
+// says so and ends with 0.
 TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
     const Seul passeSeule = seul(TPART2, "");
     const EnDeuxTemps dialogue = ajoutEnDeuxTemps(nomDe(1), "Paris");
@@ -976,15 +996,14 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
             EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
         }
         {
-            SCOPED_TRACE("during a tpart2 run, after its open and before its rename");
+            SCOPED_TRACE("during a tpart2 run, after its load and before its save");
             ecrireFichier(d / "part2.don", grosRegistre());
             Enfant passe = lancerEnFond(TPART2, d.chemin);
-            attendreBloque(passe);
+            attendreSortiePleine(passe);
             intrusion.faire(d);
             finir({&passe});
-            EXPECT_EQ(passe.statut, 255);
-            EXPECT_TRUE(memesOctets(
-                passe.lu, passeSeule.sortie + "part2.don a été modifié par un autre programme, fichier non réécrit\n"));
+            EXPECT_EQ(passe.statut, 0);
+            EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie + textes::MODIFIE_PENDANT));
             EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
         }
     }
