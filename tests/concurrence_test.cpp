@@ -569,6 +569,73 @@ TEST_P(SurChaqueMenu, LeVerrouSuitLeLien) {
     EXPECT_EQ(ailleurs.entrees(), std::vector<std::string>{"part2.don"});
 }
 
+// A tpart2 whose listing nobody reads holds nothing a clerk needs: a
+// session starts, looks its candidate up, displays the register and saves
+// its change meanwhile, without a wait and as alone. The pass, let go,
+// finds the file saved since its load and leaves it, with 0.
+TEST_P(SurChaqueMenu, UneSessionPendantUnTpart2Retenu) {
+    const EnDeuxTemps dialogue = ajout(nomDe(1), "Paris");
+    const Seul attendu = seulIci(dialogue.entier() + (GetParam() == Menu::simple ? "2\n" : "3\n"));
+    const Seul passeSeule = seul(TPART2, "");
+    sondage.admis = {attendu.fichier};
+    Enfant passe = lancerEnFond(TPART2, d.chemin);
+    attendreSortiePleine(passe);
+    Enfant session = ouvrirSession(d.chemin);
+    taper(session, dialogue.entier(), f.pret);
+    taper(session, GetParam() == Menu::simple ? "2\n" : "3\n", f.pret);
+    terminerSession(session);
+    EXPECT_EQ(session.statut, 0);
+    EXPECT_TRUE(memesOctets(session.lu, attendu.sortie));
+    EXPECT_EQ(occurrences(session.lu, textes::ATTENTE), 0u);
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+    EXPECT_FALSE(passe.fini()) << "the pass was not held while the clerk worked";
+    finir({&passe});
+    EXPECT_EQ(passe.statut, 0);
+    EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie + textes::MODIFIE_PENDANT));
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+}
+
+// The environment of the children started while this lives: PART2_ATTENTE_MS
+// shortens the waits of the programs without a second build.
+struct AttenteCourte {
+    explicit AttenteCourte(const char* ms) { setenv("PART2_ATTENTE_MS", ms, 1); }
+    ~AttenteCourte() { unsetenv("PART2_ATTENTE_MS"); }
+};
+
+// A lock held past tpart2's bound (30 s, shortened here to 1.5 s): tpart2
+// gives up after it, saying so, the file untouched; a clerk's save waits
+// on, says so at the start and every ten seconds (here every half
+// second), then saves once the lock is given back.
+TEST_P(SurChaqueMenu, UnVerrouTenuAuDelaDeLaBorne) {
+    const AttenteCourte courte("1500");
+    const EnDeuxTemps dialogue = ajout(nomDe(1), "Paris");
+    const Seul attendu = seulIci(dialogue.entier());
+    Enfant session = ouvrirSession(d.chemin);
+    taper(session, dialogue.jusquALaPause, dialogue.pause);
+    PriseALaMain autre(d / "part2.don.verrou");
+    const auto debut = Horloge::now();
+    Enfant passe = lancerEnFond(TPART2, d.chemin);
+    finir({&passe});
+    EXPECT_GE(Horloge::now() - debut, std::chrono::milliseconds(1500)) << "it gave up before its bound";
+    EXPECT_EQ(passe.statut, 255);
+    EXPECT_TRUE(finitPar(passe.lu, "apres affichage\n" + std::string(OCCUPE)));
+    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
+    const size_t depuis = session.lu.size();
+    ecrire(session, dialogue.suite);
+    // Past the bound, the save still waits.
+    ASSERT_TRUE(suivreJusquA({&session}, sondage, [&] {
+        return session.fini() || occurrences(session.lu.substr(depuis), textes::ATTENTE) >= 4;
+    }));
+    EXPECT_FALSE(session.fini());
+    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
+    autre.rendre();
+    attendreTexte(session, depuis, f.pret);
+    terminerSession(session);
+    EXPECT_EQ(session.statut, 0);
+    EXPECT_EQ(session.lu.find(OCCUPE), std::string::npos);
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+}
+
 // ---------------------------------------------------------------- sessions together
 
 // Which part of its dialogue a session is given at a step.
