@@ -88,9 +88,9 @@ struct Enregistrement {
 // longer apply, or it cannot be read, nothing is saved, the line says why
 // and the session goes on (changes waiting for a file that cannot be read
 // are kept for the next save). A line left open by the caller's output
-// (`ligneOuverte`) is ended before such a line. When the lock is still
-// held by another program after the wait, or the save fails, the message
-// is said and r.fin records it: the session is over, with its status.
+// (`ligneOuverte`) is ended before such a line. When the save fails, the
+// message is said and r.fin records it: the session is over, with its
+// status.
 // The save waits for another program's without a bound; Ctrl-C meanwhile
 // gives these changes up (said; the register is the file as it is), and
 // so does a hard link to part2.don made since the session began (said;

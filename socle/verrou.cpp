@@ -237,7 +237,7 @@ Prise attendreRegistre(Registre& r, const Patience& p) {
         if (p.limiteMs >= 0 && attendu >= p.limiteMs) return Prise::occupe;
         if (attendu >= annonce && p.annoncer != nullptr) {
             p.annoncer();
-            while (annonce <= attendu) annonce += annonce == unite ? 9 * unite : 10 * unite;
+            while (annonce <= attendu) annonce += 10 * unite;
         }
         if (p.renoncer != nullptr && p.renoncer()) return Prise::renonce;
         if (essai == Essai::occupe) patienterUnPeu(attendu);

@@ -1187,12 +1187,12 @@ TEST(RegistreNonEnregistrable, DitPourquoiEtNeFaitQueConsulter) {
 
 // ---------------------------------------------------------------- the help
 
-// The help of each program quotes whole the line that a register held too
-// long ends a run with (the one the runs above are checked against), so
-// that who meets it finds it there word for word.
+// The help of tpart2 quotes whole the line that a lock held too long ends
+// a run with (the one the runs above are checked against), so that who
+// meets it finds it there word for word; a session waits instead.
 TEST(AideDuRegistreOccupe, CiteLaLigneEntiere) {
     const std::string ligne = std::string("« ") + std::string(OCCUPE, sizeof OCCUPE - 2) + " »";
-    for (const char* programme : {TPART2, CANDIDATURES}) {
+    for (const char* programme : {TPART2}) {
         SCOPED_TRACE(programme);
         DossierTemporaire d;
         Lancement l;
