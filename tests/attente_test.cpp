@@ -272,38 +272,48 @@ Changement creation(int numero, const char* nom, bool propose) {
             .numeroPropose = propose};
 }
 
-// Two clerks are offered the same free number; whichever saves second,
-// having taken the number proposed, is saved under the next free one and
-// told both; one who typed the number is refused that number only.
+// part2.don as another clerk's save leaves it once it created 1043 Martin.
+void autrePosteCree(const std::string& registre) {
+    // `registre` holds one candidate: its count becomes 2.
+    ecrireFichier("autre", "2\n" + registre.substr(2) + "1043\nMartin\nAnne\n10.00\t 10.00\t 10.00\t 10.00\n0\n");
+    if (rename("autre", "part2.don") != 0) throw std::runtime_error("rename");
+}
+
+// Two clerks are offered the same free number, 1043; the other one saves
+// first. This one, having taken the number proposed, is saved under the
+// next free one and told both, whether its session saw the other's save
+// before the change was applied or only under the lock; one who typed the
+// number is refused that number only (the form asks for it again).
 TEST_F(Attente, DeuxCreationsSurLeNumeroPropose) {
     const struct {
         const char* pourquoi;
-        bool secondPropose;
+        bool propose;
+        bool vuAvant;  // the register brought up to date before the change is applied
         bool enregistre;
-        int numero;
         std::string dit;
     } CAS[] = {
-        {"the second took the number proposed", true, true, 1044,
+        {"the number proposed, the other's save seen under the lock", true, false, true,
          "le numéro 1043 vient d'être pris par un autre poste : candidat enregistré sous le numéro 1044\n"},
-        {"the second typed the number", false, false, 0, "Modification"},
+        {"the number proposed, the other's save seen before", true, true, true,
+         "le numéro 1043 vient d'être pris par un autre poste : candidat enregistré sous le numéro 1044\n"},
+        {"the number typed, the other's save seen under the lock", false, false, false,
+         "part2.don a été modifié par un autre programme : le numéro 1043 est maintenant celui de Martin Anne, "
+         "modification non enregistrée\n"},
     };
     for (const auto& c : CAS) {
         SCOPED_TRACE(c.pourquoi);
         ecrireFichier("part2.don", UN_CANDIDAT);
-        RegistrePartage premier, second;
-        ASSERT_TRUE(chargerRegistrePartage(premier));
-        ASSERT_TRUE(chargerRegistrePartage(second));
-        const Essai a = enregistrer(premier, creation(1043, "Martin", true));
-        EXPECT_TRUE(a.e.enregistre) << a.dit;
-        EXPECT_EQ(a.dit, "");
-        const Essai b = enregistrer(second, creation(1043, "Durand", c.secondPropose));
-        EXPECT_EQ(b.e.enregistre, c.enregistre) << b.dit;
+        RegistrePartage r;
+        ASSERT_TRUE(chargerRegistrePartage(r));
+        autrePosteCree(UN_CANDIDAT);
+        if (c.vuAvant) registreAJour(r);
+        const Essai e = enregistrer(r, creation(1043, "Durand", c.propose));
+        EXPECT_EQ(e.e.enregistre, c.enregistre) << e.dit;
+        EXPECT_EQ(e.dit, c.dit);
         if (c.enregistre) {
-            EXPECT_EQ(b.dit, c.dit);
-            EXPECT_EQ(second.dernierNumeroCree, c.numero);
+            EXPECT_EQ(r.dernierNumeroCree, 1044);
         } else {
-            EXPECT_NE(b.dit.find("le numéro 1043 est maintenant celui de Martin Anne"), std::string::npos) << b.dit;
-            EXPECT_EQ(second.dernierRefus, Refus::numeroPris);
+            EXPECT_EQ(r.dernierRefus, Refus::numeroPris);
         }
         const std::string fichier = lireFichier("part2.don");
         EXPECT_NE(fichier.find("1043\nMartin\n"), std::string::npos);
@@ -311,8 +321,7 @@ TEST_F(Attente, DeuxCreationsSurLeNumeroPropose) {
         if (c.enregistre) {
             EXPECT_NE(fichier.find("1044\nDurand\n"), std::string::npos);
         }
-        LibererListeCandidat(premier.liste);
-        LibererListeCandidat(second.liste);
+        LibererListeCandidat(r.liste);
     }
 }
 
