@@ -1182,7 +1182,8 @@ TEST_F(Concurrence, UneModificationEnAttenteFaiteALaSuivante) {
     taper(session, premier.jusquALaPause, premier.pause);
     ajouterSansVerrou(d, BLOC_AJOUTE);  // one block more than the header says: no longer reads
     taper(session, premier.suite, textes::MENU);
-    EXPECT_NE(session.lu.find(ligneDuBlocAjoute()), std::string::npos);
+    // Said once for the one change, however often the file is looked at.
+    EXPECT_EQ(occurrences(session.lu, ligneDuBlocAjoute()), 1u);
     ecrireFichier(d / "part2.don", grosRegistre());  // mended, by the same program
     taper(session, second, textes::MENU);
     terminerSession(session);
