@@ -80,8 +80,8 @@ int main() {
     Registre r;
     prendreRegistre(r);
     listerRegistre(l, &ordre);
-            puts("apres affichage");
-            sauverRegistre(r, l, n, &ordre);
+    puts("apres affichage");
+    sauverRegistre(r, l, n, &ordre);
     rendreRegistre(r);
     fflush(stdout);
     const double t2 = maintenant();
