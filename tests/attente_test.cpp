@@ -118,16 +118,16 @@ TEST_F(Attente, UnFichierVerrouQuiNePeutServirEstNomme) {
 
 // Opens the lock file for reading as `utilisateur` in a child and takes a
 // read lock on it, then holds it until `fin` reads a byte: whether it could.
-struct Lecteur {
+struct VerrouEnLecture {
     pid_t pid = -1;
     int fin = -1;
     bool tenu = false;
 };
 
-Lecteur lecteurQuiVerrouille(const std::string& fichier, int utilisateur) {
+VerrouEnLecture lecteurQuiVerrouille(const std::string& fichier, int utilisateur) {
     int dit[2], fin[2];
     if (pipe(dit) != 0 || pipe(fin) != 0) throw std::runtime_error("pipe");
-    Lecteur l;
+    VerrouEnLecture l;
     l.pid = fork();
     if (l.pid < 0) throw std::runtime_error("fork");
     if (l.pid == 0) {
@@ -159,7 +159,7 @@ Lecteur lecteurQuiVerrouille(const std::string& fichier, int utilisateur) {
     return l;
 }
 
-void laisserAller(Lecteur& l) {
+void laisserAller(VerrouEnLecture& l) {
     close(l.fin);
     attendre(l.pid);
 }
@@ -196,7 +196,7 @@ TEST(LecteurSeul, NeRetientPasLesEcrivains) {
             _exit(0);
         }
         while (!existe(dossier + "/part2.don.verrou")) usleep(1000);
-        Lecteur l = lecteurQuiVerrouille(dossier + "/part2.don.verrou", lecteur);
+        VerrouEnLecture l = lecteurQuiVerrouille(dossier + "/part2.don.verrou", lecteur);
         EXPECT_FALSE(l.tenu) << "a user who may only read took a lock on the lock file";
         if (!c.laisseParUnTue) {
             kill(detenteur, SIGKILL);
@@ -251,13 +251,13 @@ TEST_F(Attente, UneChaineDeLiensRepointeeEstVue) {
 }
 
 // What a session makes of its change, all output captured.
-struct Essai {
+struct EssaiDeSession {
     Enregistrement e;
     std::string dit;
 };
 
-Essai enregistrer(RegistrePartage& r, const Changement& c) {
-    Essai essai;
+EssaiDeSession enregistrerEnCapturant(RegistrePartage& r, const Changement& c) {
+    EssaiDeSession essai;
     essai.dit = capturerSortie([&] {
         if (!appliquerAuRegistre(r, c)) return;
         bool ligne = false;
@@ -307,7 +307,7 @@ TEST_F(Attente, DeuxCreationsSurLeNumeroPropose) {
         ASSERT_TRUE(chargerRegistrePartage(r));
         autrePosteCree(UN_CANDIDAT);
         if (c.vuAvant) registreAJour(r);
-        const Essai e = enregistrer(r, creation(1043, "Durand", c.propose));
+        const EssaiDeSession e = enregistrerEnCapturant(r, creation(1043, "Durand", c.propose));
         EXPECT_EQ(e.e.enregistre, c.enregistre) << e.dit;
         EXPECT_EQ(e.dit, c.dit);
         if (c.enregistre) {
@@ -334,7 +334,7 @@ TEST_F(Attente, UnLienPhysiqueApparuEmpecheLaSauvegarde) {
     ASSERT_TRUE(chargerRegistrePartage(r));
     EXPECT_EQ(obstacleAuxChangements(r), nullptr);
     ASSERT_EQ(link("part2.don", (ailleurs / "copie.don").c_str()), 0);
-    const Essai e = enregistrer(r, creation(7, "Martin", false));
+    const EssaiDeSession e = enregistrerEnCapturant(r, creation(7, "Martin", false));
     EXPECT_FALSE(e.e.enregistre);
     EXPECT_EQ(e.dit,
               "part2.don a maintenant d'autres liens physiques : un enregistrement les séparerait, "
