@@ -177,7 +177,9 @@ void BM_AfficherEtSauver(benchmark::State& etat) {
         for (auto _ : etat) {
             Registre r;
             prendreRegistre(r);
-            listerEtSauver(r, l, static_cast<int>(nombre), &ordre, "apres affichage");
+            listerRegistre(l, &ordre);
+            puts("apres affichage");
+            sauverRegistre(r, l, static_cast<int>(nombre), &ordre);
             rendreRegistre(r);
         }
     }

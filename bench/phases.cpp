@@ -79,7 +79,9 @@ int main() {
     }
     Registre r;
     prendreRegistre(r);
-    listerEtSauver(r, l, n, &ordre, "apres affichage");
+    listerRegistre(l, &ordre);
+    puts("apres affichage");
+    sauverRegistre(r, l, n, &ordre);
     rendreRegistre(r);
     fflush(stdout);
     const double t2 = maintenant();

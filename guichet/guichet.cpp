@@ -143,22 +143,16 @@ bool rechercher(Lecteur& l, RegistrePartage& r) {
     return !choisi || menerFiche(l, r, numero);
 }
 
-// The first free number above the largest; 0 when there is none.
-int numeroLibre(ListeCandidat l) {
-    long long plusGrand = 0;
-    for (; l != nullptr; l = l->suiv)
-        if (l->cand.numero > plusGrand) plusGrand = l->cand.numero;
-    return plusGrand < 2147483647LL ? static_cast<int>(plusGrand + 1) : 0;
-}
-
-bool demanderNouveauNumero(Lecteur& l, RegistrePartage& r, int& numero) {
+// `propose`: the clerk took the number proposed with Enter.
+bool demanderNouveauNumero(Lecteur& l, RegistrePartage& r, int& numero, bool& propose) {
     for (std::string tape;;) {
-        const int libre = numeroLibre(registreAJour(r));
+        const int libre = premierNumeroLibre(registreAJour(r));
         char question[96];
         if (libre > 0) snprintf(question, sizeof question, QUESTION_NOUVEAU_NUMERO, libre);
         else snprintf(question, sizeof question, "%s", QUESTION_NOUVEAU_NUMERO_SANS);
         if (!demanderLigne(l, question, tape)) return false;
-        if (tape.empty() && libre > 0) numero = libre;
+        propose = tape.empty() && libre > 0;
+        if (propose) numero = libre;
         else if (!lireNumeroTape(tape, numero)) {
             fputs(toutEnChiffres(tape) ? NUMERO_TROP_GRAND : NUMERO_REFUSE, stdout);
             continue;
@@ -221,7 +215,8 @@ bool nouveauCandidat(Lecteur& l, RegistrePartage& r) {
     const unsigned lecturesVues = r.lectures;
     Candidat c{};
     bool creer = true;
-    if (!demanderNouveauNumero(l, r, c.numero) || !demanderChamp(l, LIBELLE_NOM, Champ::unMot, nullptr, c.nom) ||
+    bool propose = false;
+    if (!demanderNouveauNumero(l, r, c.numero, propose) || !demanderChamp(l, LIBELLE_NOM, Champ::unMot, nullptr, c.nom) ||
         !demanderChamp(l, LIBELLE_PRENOM, Champ::ligne, nullptr, c.prenom) || !accepterHomonymes(l, r, c, creer))
         return false;
     if (!creer) {
@@ -236,7 +231,13 @@ bool nouveauCandidat(Lecteur& l, RegistrePartage& r) {
     Changement ch{.sorte = SorteChangement::creationCandidat};
     ch.avecChoix = false;
     ch.candidat = c;
-    if (!enregistrerAuGuichet(r, ch, lecturesVues)) return r.fin == Situation::aucune;
+    ch.numeroPropose = propose;
+    while (!enregistrerAuGuichet(r, ch, lecturesVues)) {
+        // A number the clerk typed, taken meanwhile: only the number is asked again.
+        if (r.fin != Situation::aucune || r.dernierRefus != Refus::numeroPris) return r.fin == Situation::aucune;
+        if (!demanderNouveauNumero(l, r, ch.candidat.numero, ch.numeroPropose)) return false;
+    }
+    c.numero = r.dernierNumeroCree;  // the next free one, when the one proposed was taken meanwhile
     dire(ENREGISTRE_CREATION, c.numero, c.nom, c.prenom);
     if (!premierChoix(l, r, c.numero)) return false;
     return menerFiche(l, r, c.numero);

@@ -204,8 +204,10 @@ Application appliquerEtTracer(ListeCandidat& l, const Changement& c, std::vector
     if (!a) return a;
     switch (c.sorte) {
     case SorteChangement::creationCandidat:
+        // The number it was given: the next free one when the one proposed was taken.
+        t.changement.candidat.numero = a.numero;
         t.apres.present = true;
-        t.apres.fiche = c.candidat;
+        t.apres.fiche = t.changement.candidat;
         t.apres.fiche.choix = nullptr;
         if (c.avecChoix) t.apres.choix.push_back(c.nouveau);
         t.apres.fiche.nbChoix = static_cast<int>(t.apres.choix.size());

@@ -9,7 +9,9 @@
 #include "part2/part2.h"
 #include "part2/saisie.h"
 #include "part2/textes.h"
+#include "socle/abandon.h"
 #include "socle/descripteurs.h"
+#include "socle/memoire.h"
 #include "socle/noeuds.h"
 #include "socle/sauvegarde.h"
 
@@ -30,9 +32,11 @@ int longueur(ListeCandidat l) {
 void verifierCompte([[maybe_unused]] const RegistrePartage& r) { assert(r.nombre == longueur(r.liste)); }
 
 void annoncerAttente() {
-    afficher(ATTENTE_VERROU);
+    afficher(ATTENTE_ENREGISTREMENT);
     viderSortie();
 }
+
+bool renoncerAAttendre() { return interruptionRecue(); }
 
 enum class Chargement { lu, absent, illisible };
 
@@ -41,7 +45,7 @@ enum class Chargement { lu, absent, illisible };
 // the line that says why, when it is not a regular file or cannot be read
 // faithfully: a save would then lose what was not read; `registre` then
 // keeps the identity it had.
-Chargement lirePart2(Registre& registre, ListeCandidat& l, int& nombre) {
+Chargement lirePart2(RegistrePartage& partage, Registre& registre, ListeCandidat& l, int& nombre) {
     nombre = 0;
     const Identite avant = registre.identite;
     FILE* f = nullptr;
@@ -70,6 +74,13 @@ Chargement lirePart2(Registre& registre, ListeCandidat& l, int& nombre) {
     AfficherErreurChargement(erreur);
     LibererListeCandidat(l);
     l = nullptr;
+    try {
+        partage.illisible = registre.identite;
+        partage.cibleIllisible = registre.cible;
+        partage.illisibleConnu = true;
+    } catch (const std::bad_alloc&) {
+        plusDeMemoire();
+    }
     registre.identite = avant;
     return Chargement::illisible;
 }
@@ -86,12 +97,15 @@ void remplacerRegistre(RegistrePartage& r, ListeCandidat nouveau, int nombre) {
 // The changes made again on `l`, of `nombre` candidates, in order: the
 // count moved by each. False, with the line that says why, when one of them
 // no longer applies (`l` then holds those before it).
-bool refaire(ListeCandidat& l, int& nombre, const std::vector<Changement>& changements, std::vector<Trace>& traces) {
+bool refaire(RegistrePartage& r, ListeCandidat& l, int& nombre, std::vector<Changement>& changements,
+             std::vector<Trace>& traces) {
     traces.clear();
-    for (const Changement& c : changements) {
+    for (Changement& c : changements) {
         const Application a = appliquerEtTracer(l, c, traces);
+        r.dernierRefus = a.refus;
         if (a) {
             nombre += a.ecart;
+            if (c.sorte == SorteChangement::creationCandidat) r.dernierNumeroCree = a.numero;
             continue;
         }
         char raison[TAILLE_REFUS];
@@ -107,16 +121,19 @@ bool refaire(ListeCandidat& l, int& nombre, const std::vector<Changement>& chang
 // wait for the next save) or one of them no longer applies (said; the
 // register is then the file as it is, and they are dropped).
 bool relireEtRefaire(RegistrePartage& r) {
+    // The file found unreadable, still as it was: said already.
+    if (r.illisibleConnu && fichierInchange(NOM_FICHIER, r.cibleIllisible, r.illisible)) return false;
     // The register held holds every node alive: set aside while the file
     // is read anew, its memory is then given back whole, far sooner than
     // node by node across the heap.
     mettreDeCoteLesNoeuds();
     ListeCandidat l = nullptr;
     int nombre = 0;
-    if (lirePart2(r.registre, l, nombre) != Chargement::illisible) {
+    if (lirePart2(r, r.registre, l, nombre) != Chargement::illisible) {
+        r.illisibleConnu = false;
         ++r.lectures;
         std::vector<Trace> traces;
-        const bool refait = refaire(l, nombre, r.enAttente, traces);
+        const bool refait = refaire(r, l, nombre, r.enAttente, traces);
         if (refait) r.traces = std::move(traces);
         r.refaitSurRelu = refait && !r.enAttente.empty();
         if (refait) {
@@ -125,7 +142,7 @@ bool relireEtRefaire(RegistrePartage& r) {
         }
         LibererListeCandidat(l);
         l = nullptr;
-        if (lirePart2(r.registre, l, nombre) != Chargement::illisible) {
+        if (lirePart2(r, r.registre, l, nombre) != Chargement::illisible) {
             r.enAttente.clear();
             r.traces.clear();
             remplacerRegistre(r, l, nombre);
@@ -141,6 +158,16 @@ bool relireEtRefaire(RegistrePartage& r) {
 // again on the file as it is then.
 constexpr int ESSAIS_DE_SAUVEGARDE = 3;
 
+// The last changes waiting, from `garde` on, given up: the register is
+// part2.don as it is, with the changes before them made again on it.
+Enregistrement oublierLesDerniers(RegistrePartage& r, size_t garde) {
+    r.enAttente.resize(garde);
+    r.illisibleConnu = false;  // read again whatever it is: the register held has the change made
+    relireEtRefaire(r);
+    r.dernierRefus = Refus::rien;
+    return {};
+}
+
 // The session ends on `s`: said, as the end of the process says it.
 Enregistrement finirLaSession(RegistrePartage& r, Situation s) {
     signaler(s);
@@ -154,14 +181,7 @@ Enregistrement finirLaSession(RegistrePartage& r, Situation s) {
 }  // namespace
 
 bool chargerRegistrePartage(RegistrePartage& r) {
-    if (!prendreRegistre(r.registre, annoncerAttente)) {
-        signaler(Situation::occupe);
-        return false;
-    }
-    const bool lu = lirePart2(r.registre, r.liste, r.nombre) != Chargement::illisible;
-    // The journal settled while the lock is held, by who may write it.
-    if (lu && r.registre.verrou >= 0 && obstacleAuxChangements(r) == nullptr) journaliserAuChargement(r.registre);
-    rendreRegistre(r.registre);
+    const bool lu = lirePart2(r, r.registre, r.liste, r.nombre) != Chargement::illisible;
     verifierCompte(r);
     return lu;
 }
@@ -173,6 +193,8 @@ ListeCandidat registreAJour(RegistrePartage& r) {
 
 Application appliquerAuRegistre(RegistrePartage& r, const Changement& c) {
     const Application a = appliquerEtTracer(r.liste, c, r.traces);
+    r.dernierRefus = a.refus;
+    if (a && c.sorte == SorteChangement::creationCandidat) r.dernierNumeroCree = a.numero;
     r.nombre += a.ecart;
     verifierCompte(r);
     return a;
@@ -194,9 +216,26 @@ const char* obstacleAuxChangements(const RegistrePartage& r) {
 }
 
 Enregistrement enregistrerChangements(RegistrePartage& r, const Changement* changements, int n, bool& ligneOuverte) {
+    const size_t dejaEnAttente = r.enAttente.size();
     r.enAttente.insert(r.enAttente.end(), changements, changements + n);
+    const bool numeroPropose = n == 1 && changements[0].sorte == SorteChangement::creationCandidat &&
+                               changements[0].numeroPropose;
     for (int essai = 0;; ++essai) {
-        if (!prendreRegistre(r.registre, annoncerAttente)) return finirLaSession(r, Situation::occupe);
+        const Prise prise = attendreRegistre(r.registre, {.annoncer = annoncerAttente, .renoncer = renoncerAAttendre});
+        if (prise == Prise::renonce) {
+            oublierInterruption();
+            afficher(ATTENTE_ABANDONNEE);
+            ligneOuverte = false;
+            Enregistrement e = oublierLesDerniers(r, dejaEnAttente);
+            e.abandonne = true;
+            return e;
+        }
+        if (prise == Prise::verrouFautif) {
+            if (ligneOuverte) putchar('\n');
+            ligneOuverte = false;
+            signalerVerrou(r.registre.fichierVerrou.c_str(), r.registre.fauteVerrou);
+            return oublierLesDerniers(r, dejaEnAttente);
+        }
         const bool relu = !registreInchange(r.registre);
         if (relu) {
             if (ligneOuverte) putchar('\n');
@@ -205,6 +244,14 @@ Enregistrement enregistrerChangements(RegistrePartage& r, const Changement* chan
                 rendreRegistre(r.registre);
                 return {};
             }
+        }
+        // A hard link made since the session began: a save would part the two names.
+        if (r.registre.identite.existe && r.registre.identite.liens > 1) {
+            rendreRegistre(r.registre);
+            if (ligneOuverte) putchar('\n');
+            ligneOuverte = false;
+            afficher(LIENS_APPARUS);
+            return oublierLesDerniers(r, dejaEnAttente);
         }
         // The header counts the blocks that follow it, whatever the file said.
         verifierCompte(r);
@@ -225,6 +272,11 @@ Enregistrement enregistrerChangements(RegistrePartage& r, const Changement* chan
         if (fin == Situation::aucune) {
             r.enAttente.clear();
             r.traces.clear();
+            if (numeroPropose && r.dernierNumeroCree != changements[0].candidat.numero) {
+                if (ligneOuverte) putchar('\n');
+                ligneOuverte = false;
+                printf(NUMERO_REPRIS, changements[0].candidat.numero, r.dernierNumeroCree);
+            }
             // Changes made again on a file read earlier, while it could not
             // be read, count as a reread too: the clerk is told they are in.
             const bool relus = relu || essai > 0 || r.refaitSurRelu;

@@ -5,8 +5,11 @@
 // go through it: they bring the register up to date before they show it or
 // look something up in it, apply each change decided through it, and save.
 //
-// The lock is held only to load the register and to save a change, so that
-// several clerks and the check pass work on it at once. Before each
+// The lock is held only to save a change, so that several clerks and the
+// check pass work on it at once: the register is read without it (a save
+// replaces the file whole, so it always reads whole), and a save waits for
+// another program's as long as it takes, the clerk told after a second and
+// every ten seconds, and free to give the change up with Ctrl-C. Before each
 // dialogue that shows the register or looks something up in it, and before
 // each save, part2.don is compared with the file last read or written;
 // when another program changed it, it is read again, and the changes that
@@ -42,11 +45,19 @@ struct RegistrePartage {
     // changed under the lock again and again, a write that failed): what
     // ended the session, said; aucune while it goes on.
     Situation fin = Situation::aucune;
+    // Why the last change applied or made again did not apply (aucun when it did).
+    Refus dernierRefus = Refus::aucun;
+    // The number the last candidate created was given: the one proposed,
+    // or the next free one when another program took it meanwhile.
+    int dernierNumeroCree = 0;
+    // A part2.don found unreadable, so that its line is said once for it.
+    bool illisibleConnu = false;
+    std::string cibleIllisible;
+    Identite illisible;
 };
 
-// Takes the lock, reads part2.don into `r` (no file: the empty register)
-// and gives the lock back. False, after the line that says why, when
-// another program holds the lock past the wait, or part2.don is not a
+// Reads part2.don into `r` (no file: the empty register), without the
+// lock. False, after the line that says why, when part2.don is not a
 // regular file or cannot be read faithfully: the session must then end
 // with STATUT_ECHEC (a save would lose what was not read).
 bool chargerRegistrePartage(RegistrePartage& r);
@@ -70,6 +81,7 @@ const char* obstacleAuxChangements(const RegistrePartage& r);
 // How a save went.
 struct Enregistrement {
     bool enregistre = false;  // the changes are in part2.don
+    bool abandonne = false;   // given up with Ctrl-C while the save waited
     bool relu = false;        // part2.don was read again first, or the save started again
 };
 
@@ -80,9 +92,13 @@ struct Enregistrement {
 // longer apply, or it cannot be read, nothing is saved, the line says why
 // and the session goes on (changes waiting for a file that cannot be read
 // are kept for the next save). A line left open by the caller's output
-// (`ligneOuverte`) is ended before such a line. When the lock is still
-// held by another program after the wait, or the save fails, the message
-// is said and r.fin records it: the session is over, with its status.
+// (`ligneOuverte`) is ended before such a line. When the save fails, the
+// message is said and r.fin records it: the session is over, with its
+// status.
+// The save waits for another program's without a bound; Ctrl-C meanwhile
+// gives these changes up (said; the register is the file as it is), and
+// so does a hard link to part2.don made since the session began (said;
+// the session then only consults), or a lock file that cannot serve.
 Enregistrement enregistrerChangements(RegistrePartage& r, const Changement* changements, int n, bool& ligneOuverte);
 
 // The session's status at its end, `statut` as its menu left it: the

@@ -10,12 +10,12 @@
 // types is applied to the register, then saved at once with the listing
 // that ends it, so that nothing typed is lost if the terminal goes away
 // later. Returns the status of the program: 0 at the end of the session;
-// -1, after the message, when another program holds the register, or when
-// part2.don is not a regular file, cannot be opened or cannot be read
-// faithfully (nothing is then saved: a save would lose what was not read);
-// -1 too, after the message and with the old file kept, when a save ends
-// the session: the lock held too long, a failed write, or part2.don
-// changed again and again under the lock.
+// -1, after the message, when part2.don is not a regular file, cannot be
+// opened or cannot be read faithfully (nothing is then saved: a save would
+// lose what was not read); -1 too, after the message and with the old file
+// kept, when a save ends the session: a failed write, or part2.don changed
+// again and again under the lock. The load takes no lock, and a save waits
+// for another program's as long as it takes.
 int menerSession();
 
 // The same session run through the clerk's screens (guichet.h) in the

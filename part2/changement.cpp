@@ -43,7 +43,8 @@ Visee trouver(ListeCandidat l, const Changement& c) {
     case SorteChangement::aucun: t.refus = Refus::rien; return t;
     case SorteChangement::creationCandidat:
         // Numbers tell candidates apart in both menus: a new one never shares one.
-        if (recherchenum(l, c.candidat.numero) != nullptr) t.refus = Refus::numeroPris;
+        if (recherchenum(l, c.candidat.numero) != nullptr && (!c.numeroPropose || premierNumeroLibre(l) == 0))
+            t.refus = Refus::numeroPris;
         return t;
     default: break;
     }
@@ -89,6 +90,8 @@ void remplacerChoix(Candidat& vise, MaillonChoix* ancien, const Changement& c) {
 
 void creerCandidat(ListeCandidat& l, const Changement& c, Application& a) {
     Candidat nouveau = c.candidat;
+    if (c.numeroPropose && recherchenum(l, nouveau.numero) != nullptr) nouveau.numero = premierNumeroLibre(l);
+    a.numero = nouveau.numero;
     nouveau.choix = c.avecChoix ? InsertTC(nullptr, c.nouveau) : nullptr;
     recompterChoix(nouveau);
     entrer(l, nouveau, a);
@@ -157,6 +160,13 @@ MaillonCandidat* candidatVise(ListeCandidat l, const Candidat& vu) {
 }
 
 Refus examinerChangement(ListeCandidat l, const Changement& c) { return trouver(l, c).refus; }
+
+int premierNumeroLibre(ListeCandidat l) {
+    long long plusGrand = 0;
+    for (; l != nullptr; l = l->suiv)
+        if (l->cand.numero > plusGrand) plusGrand = l->cand.numero;
+    return plusGrand < 2147483647LL ? static_cast<int>(plusGrand + 1) : 0;
+}
 
 Application appliquerChangement(ListeCandidat& l, const Changement& c) {
     const Visee t = trouver(l, c);

@@ -48,6 +48,10 @@ struct Changement {
     // The change this one takes back, by its number in the journal of the
     // clerk's program; 0 for a change of its own.
     long annule = 0;
+    // Creation: the number was the one proposed (premierNumeroLibre), not
+    // one the clerk typed; taken by another program meanwhile, the next
+    // free one does as well.
+    bool numeroPropose = false;
 };
 
 // Why a change does not apply to a register.
@@ -65,6 +69,7 @@ enum class Refus {
 struct Application {
     Refus refus = Refus::rien;
     int ecart = 0;  // candidates the register gained by it: 1 made, -1 taken out, 0 otherwise
+    int numero = 0;  // a creation: the number the new candidate was given
     explicit operator bool() const { return refus == Refus::aucun; }
 };
 
@@ -97,6 +102,9 @@ const Choix* formationEnDouble(const MaillonCandidat* m, const Changement& c);
 // The first candidate of `l` with the number of `vu` and its record as
 // `vu` holds it, or nullptr.
 MaillonCandidat* candidatVise(ListeCandidat l, const Candidat& vu);
+
+// The first free number above the largest of `l`; 0 when there is none.
+int premierNumeroLibre(ListeCandidat l);
 
 // Room for the line of decrireRefus.
 constexpr size_t TAILLE_REFUS = 160;

@@ -1,4 +1,5 @@
 // controle.cpp - the check pass: load part2.don, list it, write it back.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,13 +29,25 @@ FILE* ouvrirPourLeControle(Registre& registre) {
     return nullptr;
 }
 
+// The lock, for the write alone: held past 30 s by another program, or a
+// lock file that cannot serve, ends the pass with its line.
+void prendrePourEcrire(Registre& registre) {
+    const Prise prise = attendreRegistre(registre, {.limiteMs = attenteVerrouMs()});
+    if (prise == Prise::occupe) terminer(Situation::occupe);
+    if (prise == Prise::verrouFautif) {
+        signalerVerrou(registre.fichierVerrou.c_str(), registre.fauteVerrou);
+        exit(STATUT_ECHEC);
+    }
+}
+
 }  // namespace
 
 void testchgt() {
     puts("avantouverture");
-    // Held from before the file is opened until its rename is done.
+    // Read without the lock: a save replaces the file whole by a rename,
+    // so what opens is the old file or the whole new one. The lock is
+    // taken after the listing, however long a reader of it takes.
     Registre registre;
-    if (!prendreRegistre(registre)) terminer(Situation::occupe);
     FILE* f = ouvrirPourLeControle(registre);
     if (f == nullptr) return;
     puts("apres ouverture");
@@ -51,9 +64,18 @@ void testchgt() {
         libererOrdre(ordre);
         exit(STATUT_ECHEC);
     }
-    const Situation fin = listerEtSauver(registre, l, n, &ordre, "apres affichage");
+    // A reader of the listing gone (tpart2 | head) fails the listing, said
+    // at the end, and the register is still rewritten.
+    signal(SIGPIPE, SIG_IGN);
+    listerRegistre(l, &ordre);
+    puts("apres affichage");
+    prendrePourEcrire(registre);
+    // Saved by another program since the load: its save is newer, and a
+    // clerk's save keeps the register in order already.
+    Situation fin = registreInchange(registre) ? sauverRegistre(registre, l, n, &ordre) : Situation::modifieVerification;
     rendreRegistre(registre);
     libererOrdre(ordre);
+    if (fin == Situation::modifie) fin = Situation::modifieVerification;  // a program that ignores the lock
     // The register ends with the process, which hands its blocks back whole:
     // giving back a million nodes one by one would only delay the end.
     if (fin != Situation::aucune) terminer(fin);

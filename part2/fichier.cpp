@@ -96,7 +96,7 @@ void saveC(ListeCandidat l, FILE* f) {
 
 void AfficherErreurChargement(const ErreurChargement& erreur) { signalerFaute(erreur.ligne, erreur.motif); }
 
-Situation sauverRegistre(Registre& r, ListeCandidat l, int n) {
+Situation sauverRegistre(Registre& r, ListeCandidat l, int n, const Ordre* ordre) {
     Sauvegarde s;
     const Situation ouverture = ouvrirSauvegarde(s, r);
     if (ouverture != Situation::aucune) return ouverture;
@@ -104,24 +104,23 @@ Situation sauverRegistre(Registre& r, ListeCandidat l, int n) {
     t.fd = s.fd;
     ecrireEntier(t, n);
     ecrireOctet(t, '\n');
-    if (!ecrireParTranches(l, nullptr, &t)) ecrireCandidatsFichier(t, l);
+    const bool enTranches =
+        ordre != nullptr ? ecrireSelonOrdre(*ordre, nullptr, &t) : ecrireParTranches(l, nullptr, &t);
+    if (!enTranches) ecrireCandidatsFichier(t, l);
     return terminerSauvegarde(s, t);
 }
 
-// The temporary file is opened before the listing, but what is printed is
-// as for AffListeCandidat, then `apres`, then the save's outcome.
-Situation listerEtSauver(Registre& r, ListeCandidat l, int n, const Ordre* ordre, const char* apres) {
-    Ordre trouve;  // a register changed by the menu has none
-    if (ordre == nullptr && ordreSiCelaPaie(l, trouve)) ordre = &trouve;
-    Sauvegarde s;
-    const Situation ouverture = ouvrirSauvegarde(s, r);
-    const bool ouverte = ouverture == Situation::aucune;
-    Tampon fichier;
-    fichier.fd = s.fd;
-    listerEtEcrire(l, n, ordre, ouverte ? &fichier : nullptr);
-    libererOrdre(trouve);
-    if (apres != nullptr) puts(apres);
-    return ouverte ? terminerSauvegarde(s, fichier) : ouverture;
+void listerRegistre(ListeCandidat l, const Ordre* ordre) {
+    if (ordre == nullptr || ordre->noeuds == nullptr) {
+        AffListeCandidat(l);
+        return;
+    }
+    Tampon console;
+    console.flux = stdout;
+    if (!ecrireSelonOrdre(*ordre, &console, nullptr)) {
+        for (; l != nullptr; l = l->suiv) ecrireNoeudListing(console, l);
+    }
+    viderTampon(console);
 }
 
 // Holds the register for the length of the save alone: nothing was read

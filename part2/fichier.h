@@ -22,12 +22,10 @@ ListeCandidat chargerRegistre(FILE* f, int& n, ErreurChargement* erreur, Ordre* 
 // program left it (modifie: it changed since `r` read or saved it), and no
 // temporary file is left.
 
-// Writes the whole file: header `n`, then the blocks of `l`.
-Situation sauverRegistre(Registre& r, ListeCandidat l, int n);
-// The same, printing on the way the listing of `l` on standard output as
-// AffListeCandidat does, then the line `apres` when it is not null: one
-// walk for both, so that formatting the listing overlaps writing the file,
-// on several threads when `ordre` holds the nodes of `l` (when it is null,
-// they are found by the links where that pays). The listing is whole, and
-// flushed, before the caller prints any message of the save.
-Situation listerEtSauver(Registre& r, ListeCandidat l, int n, const Ordre* ordre, const char* apres);
+// Writes the whole file: header `n`, then the blocks of `l`, on several
+// threads when `ordre` holds the nodes of `l` (when it is null, they are
+// found by the links where that pays).
+Situation sauverRegistre(Registre& r, ListeCandidat l, int n, const Ordre* ordre = nullptr);
+// Prints the listing of `l` as AffListeCandidat does, in one walk on
+// several threads when `ordre` holds its nodes, and flushes it.
+void listerRegistre(ListeCandidat l, const Ordre* ordre);

@@ -33,18 +33,22 @@ inline constexpr char AIDE_TPART2[] =
     "autres arguments sont ignorés.\n"
     "\n"
     "Statut de sortie :\n"
-    "  0    le registre est réécrit, ou part2.don ne s'ouvre pas (« pb ouv file »)\n"
+    "  0    le registre est réécrit, ou part2.don ne s'ouvre pas (« pb ouv file »),\n"
+    "       ou un autre programme l'a enregistré pendant le passage : « part2.don\n"
+    "       a été modifié pendant la vérification : fichier non réécrit »\n"
     "  2    option inconnue\n"
     "  255  part2.don est laissé tel quel, une ligne dit pourquoi :\n"
     "       - il ne se lit pas fidèlement (« part2.don, ligne L : motif, fichier\n"
     "         non réécrit ») ou n'est pas un fichier ordinaire (un répertoire…) ;\n"
-    "       - un autre programme tient le registre plus de 30 secondes :\n"
+    "       - un autre programme tient le verrou plus de 30 secondes quand il\n"
+    "         vient écrire :\n"
     "         « part2.don est utilisé par un autre programme, réessayez plus tard » ;\n"
+    "       - le fichier de verrou ne peut pas servir (« part2.don.verrou ne peut\n"
+    "         pas servir de verrou : c'est un tube nommé ») ;\n"
     "       - il ne peut pas être réécrit (« pb ouv fichier part2.don »,\n"
     "         « pb ecriture fichier part2.don », part2.don.tmp qui est un\n"
     "         répertoire ou à un autre utilisateur, un groupe qu'il perdrait) ;\n"
-    "       - un programme qui ignore le verrou l'a modifié pendant le passage\n"
-    "         (« … modifié par un autre programme, fichier non réécrit ») ;\n"
+
     "       - la mémoire manque (« pb malloc »).\n"
     "       255 aussi quand la liste ne s'écrit pas sur la sortie standard (la\n"
     "       raison sur la sortie d'erreur) ; le registre est alors réécrit.\n"
@@ -79,9 +83,7 @@ inline constexpr char AIDE_CANDIDATURES[] =
     "       - part2.don ne se lit pas fidèlement (« part2.don, ligne L : motif,\n"
     "         fichier non réécrit », laissé tel quel), n'est pas un fichier\n"
     "         ordinaire ou ne s'ouvre pas (« pb ouv fichier part2.don ») ;\n"
-    "       - un autre programme tient le registre plus de 30 secondes, au\n"
-    "         chargement ou à un enregistrement :\n"
-    "         « part2.don est utilisé par un autre programme, réessayez plus tard » ;\n"
+
     "       - une modification ne s'enregistre pas, l'ancien fichier gardé\n"
     "         (« pb ouv fichier part2.don », « pb ecriture fichier part2.don »,\n"
     "         part2.don.tmp qui est un répertoire ou à un autre utilisateur, un\n"
@@ -117,8 +119,6 @@ inline constexpr char ENTREE_ILLISIBLE[] = "Lecture de la saisie impossible : %s
 inline constexpr char NON_ENREGISTREES[] =
     "Fin de la session : %zu modification(s) non enregistrée(s), part2.don ne se lit pas fidèlement\n";
 
-// While a save waits for another program's save to end.
-inline constexpr char ATTENTE_VERROU[] = "part2.don est en cours d'enregistrement par un autre programme, attente…\n";
 // Another program changed part2.don since the session read it: the change
 // was made on the file as it is now, or (the reason) could not be.
 inline constexpr char RELU_ET_ENREGISTRE[] =
@@ -445,5 +445,21 @@ inline constexpr char ERREUR_AUTRE[] = "erreur système %d";
 // The export: lines past what a spreadsheet shows.
 inline constexpr char EXPORT_TROP_DE_LIGNES[] =
     "Attention : un tableur n'affiche que 1\u00A0048\u00A0576 lignes ; %s lignes de plus n'y seront pas\n";
+// ---------------------------------------------------------------- the wait for the lock, the register's files
+// Said after a second of a clerk's save waiting for another program's, and
+// every ten seconds after.
+inline constexpr char ATTENTE_ENREGISTREMENT[] =
+    "part2.don est en cours d'enregistrement par un autre programme, attente… "
+    "(Ctrl-C pour ne pas enregistrer cette modification)\n";
+// Ctrl-C during that wait: the change given up, the screen it came from back.
+inline constexpr char ATTENTE_ABANDONNEE[] = "\nModification non enregistrée (Ctrl-C) : rien n'est changé\n";
+// A new candidate whose proposed number another clerk took meanwhile: the
+// number proposed, then the one it was saved under.
+inline constexpr char NUMERO_REPRIS[] =
+    "le numéro %d vient d'être pris par un autre poste : candidat enregistré sous le numéro %d\n";
+// A hard link made to part2.don while the session ran: seen before the save.
+inline constexpr char LIENS_APPARUS[] =
+    "part2.don a maintenant d'autres liens physiques : un enregistrement les séparerait, "
+    "modification non enregistrée\n";
 
 }  // namespace textes

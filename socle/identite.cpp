@@ -27,7 +27,8 @@ bool memeInstant(const timespec& a, const timespec& b) { return a.tv_sec == b.tv
 
 bool nomsEgaux(const Nom& a, const Nom& b) {
     if (a.lien != b.lien) return false;
-    return !a.lien || (a.peripherique == b.peripherique && a.inode == b.inode && a.vers == b.vers);
+    return !a.lien ||
+           (a.peripherique == b.peripherique && a.inode == b.inode && a.vers == b.vers && a.suite == b.suite);
 }
 
 // Closes `fd` keeping the errno that the caller reports.
@@ -35,6 +36,23 @@ void fermerEnGardantErrno(int fd) {
     const int erreur = errno;
     close(fd);
     errno = erreur;
+}
+
+// The links after the first, from `chemin` whose link holds `vers`, into
+// `suite`; as many as the kernel follows at most.
+void suivreLaChaine(const char* chemin, std::string vers, std::string& suite) {
+    std::string lien = chemin;
+    for (int pas = 0; pas < 40 && !vers.empty(); ++pas) {
+        const size_t barre = lien.rfind('/');
+        lien = vers[0] == '/' || barre == std::string::npos ? vers : lien.substr(0, barre + 1) + vers;
+        struct stat st;
+        if (lstat(lien.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+        char cible[PATH_MAX];
+        const ssize_t lus = readlink(lien.c_str(), cible, sizeof cible);
+        vers.assign(cible, lus > 0 ? static_cast<size_t>(lus) : 0);
+        suite += std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + vers;
+        suite.push_back('\0');
+    }
 }
 
 }  // namespace
@@ -50,6 +68,7 @@ Nom lireNom(const char* chemin) {
     const ssize_t lus = readlink(chemin, vers, sizeof vers);
     try {
         if (lus > 0) n.vers.assign(vers, static_cast<size_t>(lus));
+        suivreLaChaine(chemin, n.vers, n.suite);
     } catch (const std::bad_alloc&) {
         plusDeMemoire();
     }

@@ -16,6 +16,9 @@ struct Nom {
     dev_t peripherique = 0;  // the link's own
     ino_t inode = 0;
     std::string vers;        // what the link holds, as readlink gives it
+    // The links it leads through to the file (part2.don -> a -> reg), each
+    // as its device, inode and target: re-pointing any of them is seen.
+    std::string suite;
 };
 
 // What part2.don was when it was read or last saved.

@@ -3,6 +3,7 @@
 
 #include "socle/attributs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ constexpr Message MESSAGES[] = {
     {Situation::proprietairePerdu,
      "%s perdrait son propriétaire %s, qui ne pourrait plus le lire ni l'écrire : enregistrement impossible\n",
      STATUT_ECHEC},
+    {Situation::modifieVerification, "%s a été modifié pendant la vérification : fichier non réécrit\n", 0},
 };
 
 const Message& messageDe(Situation s) {
@@ -56,7 +58,37 @@ const char* nature(mode_t mode) {
     return "c'est un objet d'un type inconnu";
 }
 
+int raisonEcriture = 0;
+
+// Said in French for the failures a clerk can act on; the system's words otherwise.
+const char* texteRaison(int raison) {
+    if (raison == ENOSPC) return "plus de place sur le périphérique";
+    if (raison == EDQUOT) return "quota de disque atteint";
+    if (raison == EFBIG) return "limite de taille de fichier atteinte";
+    return strerror(raison);
+}
+
+const char* texteFauteVerrou(FauteVerrou f) {
+    switch (f) {
+    case FauteVerrou::aucune: break;
+    case FauteVerrou::lien: return "c'est un lien symbolique";
+    case FauteVerrou::tube: return "c'est un tube nommé";
+    case FauteVerrou::repertoire: return "c'est un répertoire";
+    case FauteVerrou::special: return "ce n'est pas un fichier ordinaire";
+    case FauteVerrou::ferme: return "il ne s'ouvre pas en écriture pour cet utilisateur";
+    case FauteVerrou::tropOuvert: return "il s'ouvre à d'autres que ceux qui peuvent écrire le registre";
+    case FauteVerrou::autreProprietaire: return "il appartient à un utilisateur qui ne peut pas écrire le registre";
+    }
+    return "";
+}
+
 }  // namespace
+
+void signalerVerrou(const char* fichier, FauteVerrou f) {
+    printf("%s ne peut pas servir de verrou : %s\n", fichier, texteFauteVerrou(f));
+}
+
+void noterRaisonEcriture(int raison) { raisonEcriture = raison; }
 
 int statutDe(Situation s) { return messageDe(s).statut; }
 
@@ -67,6 +99,10 @@ void signaler(Situation s) {
         struct stat st;
         if (stat(NOM_FICHIER, &st) == 0) nommerUtilisateur(st.st_uid, proprietaire, sizeof proprietaire);
         printf(messageDe(s).format, NOM_FICHIER, proprietaire);
+        return;
+    }
+    if (s == Situation::echecEcriture && raisonEcriture != 0) {
+        printf("pb ecriture fichier %s : %s\n", NOM_FICHIER, texteRaison(raisonEcriture));
         return;
     }
     printf(messageDe(s).format, NOM_FICHIER);

@@ -23,7 +23,26 @@ enum class Situation {
     temporaireAutrui,      // part2.don.tmp is another user's, in a sticky directory
     groupePerdu,     // the new file could not keep the group that shared the old one
     proprietairePerdu,  // the new file could not keep the owner, who would lose an access they had
+    modifieVerification,  // the check pass: part2.don saved by another program during the pass; status 0
 };
+
+// Why a lock file cannot serve as the register's lock.
+enum class FauteVerrou {
+    aucune,
+    lien,               // a symbolic link
+    tube,               // a FIFO
+    repertoire,         // a directory
+    special,            // a socket, a device
+    ferme,              // it does not open for writing to this user, who may write the register
+    tropOuvert,         // it opens to others than the register's writers, and this user may not mend it
+    autreProprietaire,  // it is owned by a user who may not write the register
+};
+
+// "part2.don.verrou ne peut pas servir de verrou : c'est un tube nommé",
+// naming the lock file `fichier`: no save is made.
+void signalerVerrou(const char* fichier, FauteVerrou f);
+// The errno of a failed write, said with echecEcriture (0: none known).
+void noterRaisonEcriture(int raison);
 
 // The status a situation ends the process with: 0 or -1.
 int statutDe(Situation s);

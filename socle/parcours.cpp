@@ -213,6 +213,10 @@ bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier) {
     return fait;
 }
 
+bool ecrireSelonOrdre(const Ordre& o, Tampon* console, Tampon* fichier) {
+    return o.noeuds != nullptr && ecrireEnTranches(o, console, fichier);
+}
+
 // One walk for both: the listing and the file read the same nodes in the
 // same order, so the second reading finds them in the cache.
 void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier) {

@@ -28,6 +28,12 @@ bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier);
 // for the array.
 bool ordreSiCelaPaie(ListeCandidat l, Ordre& o);
 
+// The listing into `console` and the blocks into `fichier` (either may be
+// null) in slices on the threads, the nodes in `o`: the check pass lists
+// first and writes under the lock after. False, having done nothing, when
+// `o` is empty or there is no memory for the slots.
+bool ecrireSelonOrdre(const Ordre& o, Tampon* console, Tampon* fichier);
+
 // Prints the listing of `l` as AffListeCandidat does and, when `fichier`
 // is given, writes into it the count `n` then the blocks of `l`, as Save
 // does: one walk for both, on several threads when `ordre` (which may be

@@ -144,7 +144,7 @@ Situation creerEnLePrenant(Remplacement& r, mode_t droits) {
         if (essai == EssaiTemporaire::pris) return Situation::aucune;
         if (essai == EssaiTemporaire::echec) return pourquoi;
         // A name that keeps moving is as busy as one held.
-        if (millisecondesDepuis(debut) >= ATTENTE_VERROU_MS) return Situation::occupe;
+        if (millisecondesDepuis(debut) >= attenteVerrouMs()) return Situation::occupe;
         if (essai == EssaiTemporaire::occupe) {
             relacherSignaux(r.signaux);
             const timespec pause{0, 20 * 1000000};

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <new>
 #include <unistd.h>
 
@@ -26,12 +28,27 @@ Cible examinerCible(const std::string& cible, struct stat& st) {
 
 bool inscriptible(const std::string& chemin) { return faccessat(AT_FDCWD, chemin.c_str(), W_OK, AT_EACCESS) == 0; }
 
+// The attributes that no rename can get past (chattr +a, +i), which the
+// permission bits do not show.
+const char* attributBloquant(const std::string& chemin) {
+    const int fd = open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    int drapeaux = 0;
+    const bool lus = ioctl(fd, FS_IOC_GETFLAGS, &drapeaux) == 0;
+    close(fd);
+    if (lus && (drapeaux & FS_IMMUTABLE_FL)) return "le fichier est immuable (attribut i)";
+    if (lus && (drapeaux & FS_APPEND_FL)) return "le fichier n'accepte que des ajouts (attribut a)";
+    return nullptr;
+}
+
 }  // namespace
 
 const char* obstacleASauvegarder(const Registre& r) {
     if (r.cible.empty()) return "le lien symbolique part2.don ne mène à aucun fichier";
     if (!inscriptible(r.dossier)) return "son dossier n'accepte pas d'écriture";
     struct stat st;
+    if (lstat(r.cible.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (const char* attribut = attributBloquant(r.cible)) return attribut;
     if (lstat(r.cible.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !inscriptible(r.cible)))
         return "le fichier n'accepte pas d'écriture";
     if (lstat((r.cible + ".tmp").c_str(), &st) == 0) {
@@ -77,13 +94,20 @@ Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
 Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     Remplacement& m = s.remplacement;
     const bool ecrit = viderTampon(t);
-    if (!finirRemplacement(m, ecrit)) return Situation::echecEcriture;
+    if (!ecrit && raisonDuDernierEchec() != 0) m.raison = raisonDuDernierEchec();
+    if (!finirRemplacement(m, ecrit)) {
+        noterRaisonEcriture(m.raison);
+        return Situation::echecEcriture;
+    }
     // As late as can be: a program that ignores the lock may have written since the load.
     if (!registreInchange(*s.registre)) {
         abandonnerRemplacement(m);
         return Situation::modifie;
     }
-    if (!mettreEnPlace(m, true)) return Situation::echecEcriture;
+    if (!mettreEnPlace(m, true)) {
+        noterRaisonEcriture(m.raison);
+        return Situation::echecEcriture;
+    }
     noterFichierEcrit(s.registre->identite, m.nouveauConnu ? &m.nouveau : nullptr);
     return Situation::aucune;
 }

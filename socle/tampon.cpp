@@ -4,11 +4,24 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <sys/uio.h>
 #include <unistd.h>
+
+namespace {
+
+// The errno of the last write to a file that failed, from whichever thread
+// made it: the save says why it failed.
+std::atomic<int> raisonEchec{0};
+
+void noterEchec(ssize_t k) { raisonEchec.store(k < 0 ? errno : ENOSPC, std::memory_order_relaxed); }
+
+}  // namespace
+
+int raisonDuDernierEchec() { return raisonEchec.load(std::memory_order_relaxed); }
 
 bool viderTampon(Tampon& t) {
     if (!t.erreur && t.taille > 0) {
@@ -21,6 +34,7 @@ bool viderTampon(Tampon& t) {
                 ssize_t k = write(t.fd, p, reste);
                 if (k < 0 && errno == EINTR) continue;
                 if (k <= 0) {
+                    noterEchec(k);
                     t.erreur = true;
                     break;
                 }
@@ -41,7 +55,10 @@ bool ecrireMorceaux(int fd, iovec* morceaux, int n) {
     while (n > 0) {
         ssize_t k = writev(fd, morceaux, n);
         if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
+        if (k <= 0) {
+            noterEchec(k);
+            return false;
+        }
         for (; n > 0 && static_cast<size_t>(k) >= morceaux->iov_len; ++morceaux, --n)
             k -= static_cast<ssize_t>(morceaux->iov_len);
         if (n > 0) {  // a part of the next one

@@ -27,6 +27,9 @@ struct Tampon {
 
 // Writes the buffered bytes out; false once any write has failed.
 bool viderTampon(Tampon& t);
+// The errno of the last write to a file descriptor that failed, on any
+// thread (ENOSPC for a write that took nothing); 0 when none did.
+int raisonDuDernierEchec();
 // Writes out, in order, the bytes of `n` buffers on one file descriptor,
 // with as few calls as the kernel takes (one call a buffer would cost as
 // much again as copying the bytes), and empties them. `erreur` is the

@@ -1,14 +1,16 @@
 // verrou.h - the register held by a run: one writer at a time, and a save
 // that replaces only the file that was read.
 //
-// A run that writes part2.don first takes an exclusive lock (fcntl, on its
-// open file description) on the lock file part2.don.verrou beside it, in
-// the target's directory when part2.don is a symbolic link. The lock is on
+// A run that writes part2.don takes an exclusive lock (fcntl, on its open
+// file description) on the lock file part2.don.verrou beside it, in the
+// target's directory when part2.don is a symbolic link, for the length of
+// the write alone: a file replaced whole by a rename is always complete,
+// so reading it needs no lock, and no reader ever waits or holds a writer
+// back. The lock is on
 // a file of its own, not on part2.don, because a save renames a new file
 // over the old one: a lock on the old inode would no longer guard the name.
-// The lock file is opened for writing and made with the register's own
-// permission bits, so who may only read the register cannot hold its
-// writers back. It is removed when the lock is given back, so that nothing
+// The lock file is opened for writing and open to the writers alone (see
+// attendreRegistre). It is removed when the lock is given back, so that nothing
 // stays on disk; a taker that finds it removed or replaced under its lock
 // starts again on the new one. The kernel drops the lock when its holder
 // ends, however it ends: a killed holder leaves at most the lock file,
@@ -19,9 +21,10 @@
 // part2.don has changed. Over a network file system the lock may not be
 // seen by other machines.
 //
-// Use: prendreRegistre before part2.don is read for a save and before
-// each save; ouvrirRegistre to read it, with or without the lock;
-// rendreRegistre once the save is renamed, or let the process end.
+// Use: ouvrirRegistre to read part2.don, without the lock; before a save,
+// attendreRegistre or prendreRegistre, then registreInchange to tell
+// whether another program saved since the read; rendreRegistre once the
+// save is renamed, or let the process end.
 #pragma once
 
 #include <ctime>
@@ -30,13 +33,16 @@
 #include <string>
 
 #include "socle/identite.h"
+#include "socle/messages.h"
 
-// How long a taker waits for the holder of the lock, in milliseconds.
-inline constexpr int ATTENTE_VERROU_MS = 30000;
+// How long a taker with a bound waits for the holder of the lock, in
+// milliseconds: 30000, or PART2_ATTENTE_MS when it is set to a number from
+// 1 up (read once), so that the tests can shorten every wait without a
+// second build. The waits without a bound speak at a thirtieth of it (a
+// second), then every third of it (ten seconds).
+long attenteVerrouMs();
 // Milliseconds of the monotonic clock since `debut`, for the waits above.
 long millisecondesDepuis(const timespec& debut);
-// After this long waiting, a taker's `patienter` is called, once.
-inline constexpr int ANNONCE_ATTENTE_MS = 1000;
 
 // The register a run holds.
 struct Registre {
@@ -46,18 +52,43 @@ struct Registre {
     std::string fichierVerrou;  // the lock file beside it
     Nom nom;                // what the name was just before it was resolved
     Identite identite;
+    // Why the lock file found there cannot serve as the lock (a link, a
+    // FIFO, wider permission bits or another owner that this run may not
+    // mend); aucune otherwise.
+    FauteVerrou fauteVerrou = FauteVerrou::aucune;
+};
+
+// How a taker waits.
+struct Patience {
+    long limiteMs = -1;             // < 0: as long as it takes
+    void (*annoncer)() = nullptr;   // after a thirtieth of attenteVerrouMs(), then every third of it
+    bool (*renoncer)() = nullptr;   // asked between tries: true gives the wait up
+};
+
+enum class Prise {
+    tenu,          // the lock is held (r.verrou)
+    sansVerrou,    // none can be had where the run may not write: it may read, its saves are refused
+    occupe,        // still held by another program at the end of the bound
+    renonce,       // the taker gave up (Patience::renoncer)
+    verrouFautif,  // the lock file cannot serve: r.fauteVerrou says why
 };
 
 // Resolves part2.don in the working directory to the file it names, then
-// takes the lock on it, waiting up to ATTENTE_VERROU_MS while another
-// program holds it (with `patienter` called once, when not null, after
-// ANNONCE_ATTENTE_MS). False, having printed nothing, when it is still held
-// after that: the caller then says so and touches nothing. When no lock
-// can be had at all (a directory in which the lock file cannot be made, a
-// lock file that cannot be opened for writing, a file system without
-// locks) returns true with `verrou` at -1: the run may read, and its saves
-// are refused as in a directory it cannot write. The identity of the file
-// read is kept.
+// takes the lock on it, waiting as `p` says while another program holds
+// it. The lock file, when it is made, is made at once with read and write
+// for each class that may write the register and nothing for the others
+// (0600 beside a 0644 register, 0660 beside a 0664 one), with the
+// register's group, so that who may only read the register cannot open
+// it, nor hold its writers back with a read lock. One found wider, of
+// another group or of an owner that may not write the register is mended
+// by a taker that may (its owner, or root); otherwise verrouFautif.
+// Prints nothing.
+Prise attendreRegistre(Registre& r, const Patience& p);
+
+// attendreRegistre bounded by attenteVerrouMs(), `patienter` called once,
+// when not null, after a second. False when it is still held after that;
+// true otherwise, `verrou` at -1 when no lock could be had (sansVerrou,
+// verrouFautif: r.fauteVerrou then says why).
 bool prendreRegistre(Registre& r, void (*patienter)() = nullptr);
 
 // Gives the lock back and removes the lock file.

@@ -7,11 +7,12 @@
 // written temporary renamed over it, would not). Each status must say what
 // happened to the file, and no change may vanish without a message.
 //
-// The lock is held by tpart2 from before its open to after its rename, by a
-// session only to load and to save; a taker waits for it (30 s at most).
-// A holder is caught in its save by leaving its output unread: the listing
-// is printed in the save's walk, so the full pipe holds it there, its
-// temporary file open and the lock taken. A clerk is caught typing by
+// The lock is held for a write alone: by tpart2 after its listing, by a
+// session to save; nobody takes it to read. tpart2 waits for it 30 s at
+// most, a session as long as it takes. A tpart2 is caught in its listing by
+// leaving its output unread: the full pipe holds it there, holding nothing.
+// A session is caught in its save by the same means on the application
+// menu, whose listing is printed in the save's walk. A clerk is caught typing by
 // sending a dialogue in two parts and waiting for the prompt between them.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -395,6 +397,16 @@ protected:
         ASSERT_FALSE(e.fini()) << e.lu;
     }
     void attendreBloque(Enfant& e) { attendreBloque(e, d / "part2.don.tmp"); }
+    // Until the program's output fills its pipe, which nobody reads.
+    void attendreSortiePleine(Enfant& e) {
+        e.lireSortie = false;
+        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] {
+            int enAttente = 0;
+            return e.fini() ||
+                   (ioctl(e.sortie, FIONREAD, &enAttente) == 0 && enAttente >= fcntl(e.sortie, F_GETPIPE_SZ));
+        }));
+        ASSERT_FALSE(e.fini()) << e.lu;
+    }
     void finir(std::vector<Enfant*> enfants) {
         for (Enfant* e : enfants) e->lireSortie = true;
         ASSERT_TRUE(suivreJusquA(enfants, sondage, [&] { return tousFinis(enfants); }));
@@ -432,49 +444,32 @@ INSTANTIATE_TEST_SUITE_P(DeuxMenus, SurChaqueMenu, ::testing::Values(Menu::simpl
 
 // ---------------------------------------------------------------- tpart2 and tpart2
 
-// tpart2 started while another tpart2 holds the register waits for it,
-// silently, up to 30 s; then it says so after its first line, ends with 255
-// and has touched nothing. The lock file stands beside part2.don meanwhile,
-// with the register's permission bits; the holder then ends as it would
-// alone and leaves no lock file.
-TEST_F(Concurrence, DeuxTpart2LeSecondRefuse) {
+// A tpart2 whose listing nobody reads (tpart2 | less left open) holds no
+// lock: another tpart2 runs to its end as alone meanwhile. The first, let
+// go, finds part2.don saved since its load, and leaves it: said on a line
+// of its own, status 0.
+TEST_F(Concurrence, Tpart2RetenuNeRetientPersonne) {
     ASSERT_EQ(chmod((d / "part2.don").c_str(), 0640), 0);
     const Seul attendu = seul(TPART2, "");
     Enfant premier = lancerEnFond(TPART2, d.chemin);
-    attendreBloque(premier);
-    struct stat verrou {};
-    ASSERT_EQ(lstat((d / "part2.don.verrou").c_str(), &verrou), 0);
-    EXPECT_TRUE(S_ISREG(verrou.st_mode));
-    EXPECT_EQ(verrou.st_mode & 07777, 0640u);
-
-    const auto debut = Horloge::now();
-    Enfant second = lancerEnFond(TPART2, d.chemin);
-    // Past the second after which a session would say that it waits.
-    ASSERT_TRUE(suivreJusquA({&second}, sondage,
-                             [&] { return second.fini() || Horloge::now() > debut + std::chrono::seconds(2); }));
-    EXPECT_FALSE(second.fini()) << "refused at once instead of waiting";
-    // Its first line may still wait in its buffer: its output is a pipe.
-    EXPECT_TRUE(second.lu.empty() || second.lu == "avantouverture\n") << second.lu;
-    finir({&second});
-    // A bound the other way from a speed: the wait is the behaviour.
-    EXPECT_GE(Horloge::now() - debut, std::chrono::seconds(29)) << "it gave up before the 30 s wait";
-    EXPECT_EQ(second.statut, 255);
-    EXPECT_EQ(second.lu, std::string("avantouverture\n") + OCCUPE);  // silent while it waited
-    EXPECT_EQ(second.luErreurs, "");
-    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
-
+    attendreSortiePleine(premier);
+    EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"}) << "a lock file or a temporary file while listing";
+    tpart2CommeSeul(d.chemin);
+    const std::string ecrit = lireFichier(d / "part2.don");
     finir({&premier});
     EXPECT_EQ(premier.statut, 0);
-    EXPECT_TRUE(memesOctets(premier.lu, attendu.sortie));
-    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+    EXPECT_EQ(premier.luErreurs, "");
+    EXPECT_TRUE(memesOctets(premier.lu, attendu.sortie + textes::MODIFIE_PENDANT));
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), ecrit));
+    EXPECT_TRUE(memesOctets(ecrit, attendu.fichier));
     struct stat apres {};
     ASSERT_EQ(stat((d / "part2.don").c_str(), &apres), 0);
     EXPECT_EQ(apres.st_mode & 07777, 0640u);
 }
 
-// Started together: the one that gets the lock second waits for the first
-// one's rename, then reads the file it wrote and writes it again the same.
-// Both succeed, each as it would alone.
+// Started together: each lists as alone; the one that takes the lock
+// second finds the file saved since its load when both loaded the same
+// file, and leaves it, saying so. Both end with 0, the file as alone.
 TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
     const Seul attendu = seul(TPART2, "");
     for (int essai = 0; essai < 3; ++essai) {
@@ -485,7 +480,9 @@ TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
         finir({&a, &b});
         for (const Enfant* e : {&a, &b}) {
             EXPECT_EQ(e->statut, 0);
-            EXPECT_TRUE(memesOctets(e->lu, attendu.sortie));
+            // The one whose load came before the other's rename leaves the file to it.
+            const bool laisse = finitPar(e->lu, textes::MODIFIE_PENDANT);
+            EXPECT_TRUE(memesOctets(e->lu, attendu.sortie + (laisse ? textes::MODIFIE_PENDANT : "")));
             EXPECT_EQ(e->luErreurs, "");
         }
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
@@ -524,30 +521,51 @@ TEST_P(SurChaqueMenu, Tpart2PendantUneSession) {
     }
 }
 
+// The register's lock taken as another program's save takes it, on the
+// lock file `fichier`, and given back as it does: the file removed first.
+struct PriseALaMain {
+    std::string fichier;
+    int fd = -1;
+    explicit PriseALaMain(std::string f) : fichier(std::move(f)) {
+        fd = open(fichier.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        struct flock verrou {};
+        verrou.l_type = F_WRLCK;
+        verrou.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_OFD_SETLK, &verrou) != 0) throw std::runtime_error("lock " + fichier);
+    }
+    void rendre() {
+        if (fd < 0) return;
+        unlink(fichier.c_str());
+        close(fd);
+        fd = -1;
+    }
+    ~PriseALaMain() { rendre(); }
+};
+
 // The lock goes with the file a link names: a session through a link in
-// another directory, its change typed, waits for the tpart2 that saves
-// beside the file itself, says once that it waits, then reads what tpart2
-// wrote, makes its change on it and saves through the link.
+// another directory, its change typed, waits for the program that saves
+// beside the file itself, says that it waits, then reads what that
+// program wrote, makes its change on it and saves through the link.
 TEST_P(SurChaqueMenu, LeVerrouSuitLeLien) {
     DossierTemporaire ailleurs;
     ASSERT_EQ(symlink((d / "part2.don").c_str(), (ailleurs / "part2.don").c_str()), 0);
     const EnDeuxTemps dialogue = ajout(nomDe(1), "Paris");
     const Seul passeSeule = seul(TPART2, "");
     const Seul attendu = seulIci(dialogue.entier(), passeSeule.fichier);
+    sondage.admis = {passeSeule.fichier};
 
     Enfant session = ouvrirSession(ailleurs.chemin);
     taper(session, dialogue.jusquALaPause, dialogue.pause);
-    Enfant passe = lancerEnFond(TPART2, d.chemin);
-    attendreBloque(passe);
+    PriseALaMain autre(d / "part2.don.verrou");
     const size_t depuis = session.lu.size();
     ecrire(session, dialogue.suite);
     attendreTexte(session, depuis, textes::ATTENTE, true);
-    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre()) << "the session saved while tpart2 held the lock";
+    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre()) << "the session saved while another held the lock";
     EXPECT_EQ(ailleurs.entrees(), std::vector<std::string>{"part2.don"}) << "a lock file beside the link";
+    ecrireFichier(d / "nouveau", passeSeule.fichier);
+    ASSERT_EQ(rename((d / "nouveau").c_str(), (d / "part2.don").c_str()), 0);
+    autre.rendre();
 
-    finir({&passe});
-    EXPECT_EQ(passe.statut, 0);
-    EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie));
     attendreTexte(session, depuis, f.pret);
     terminerSession(session);
     EXPECT_EQ(session.statut, 0);
@@ -556,6 +574,73 @@ TEST_P(SurChaqueMenu, LeVerrouSuitLeLien) {
     EXPECT_TRUE(estLien(ailleurs / "part2.don"));
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
     EXPECT_EQ(ailleurs.entrees(), std::vector<std::string>{"part2.don"});
+}
+
+// A tpart2 whose listing nobody reads holds nothing a clerk needs: a
+// session starts, looks its candidate up, displays the register and saves
+// its change meanwhile, without a wait and as alone. The pass, let go,
+// finds the file saved since its load and leaves it, with 0.
+TEST_P(SurChaqueMenu, UneSessionPendantUnTpart2Retenu) {
+    const EnDeuxTemps dialogue = ajout(nomDe(1), "Paris");
+    const Seul attendu = seulIci(dialogue.entier() + (GetParam() == Menu::simple ? "2\n" : "3\n"));
+    const Seul passeSeule = seul(TPART2, "");
+    sondage.admis = {attendu.fichier};
+    Enfant passe = lancerEnFond(TPART2, d.chemin);
+    attendreSortiePleine(passe);
+    Enfant session = ouvrirSession(d.chemin);
+    taper(session, dialogue.entier(), f.pret);
+    taper(session, GetParam() == Menu::simple ? "2\n" : "3\n", f.pret);
+    terminerSession(session);
+    EXPECT_EQ(session.statut, 0);
+    EXPECT_TRUE(memesOctets(session.lu, attendu.sortie));
+    EXPECT_EQ(occurrences(session.lu, textes::ATTENTE), 0u);
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+    EXPECT_FALSE(passe.fini()) << "the pass was not held while the clerk worked";
+    finir({&passe});
+    EXPECT_EQ(passe.statut, 0);
+    EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie + textes::MODIFIE_PENDANT));
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+}
+
+// The environment of the children started while this lives: PART2_ATTENTE_MS
+// shortens the waits of the programs without a second build.
+struct AttenteCourte {
+    explicit AttenteCourte(const char* ms) { setenv("PART2_ATTENTE_MS", ms, 1); }
+    ~AttenteCourte() { unsetenv("PART2_ATTENTE_MS"); }
+};
+
+// A lock held past tpart2's bound (30 s, shortened here to 1.5 s): tpart2
+// gives up after it, saying so, the file untouched; a clerk's save waits
+// on, says so at the start and every ten seconds (here every half
+// second), then saves once the lock is given back.
+TEST_P(SurChaqueMenu, UnVerrouTenuAuDelaDeLaBorne) {
+    const AttenteCourte courte("1500");
+    const EnDeuxTemps dialogue = ajout(nomDe(1), "Paris");
+    const Seul attendu = seulIci(dialogue.entier());
+    Enfant session = ouvrirSession(d.chemin);
+    taper(session, dialogue.jusquALaPause, dialogue.pause);
+    PriseALaMain autre(d / "part2.don.verrou");
+    const auto debut = Horloge::now();
+    Enfant passe = lancerEnFond(TPART2, d.chemin);
+    finir({&passe});
+    EXPECT_GE(Horloge::now() - debut, std::chrono::milliseconds(1500)) << "it gave up before its bound";
+    EXPECT_EQ(passe.statut, 255);
+    EXPECT_TRUE(finitPar(passe.lu, "apres affichage\n" + std::string(OCCUPE)));
+    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
+    const size_t depuis = session.lu.size();
+    ecrire(session, dialogue.suite);
+    // Past the bound, the save still waits.
+    ASSERT_TRUE(suivreJusquA({&session}, sondage, [&] {
+        return session.fini() || occurrences(session.lu.substr(depuis), textes::ATTENTE) >= 4;
+    }));
+    EXPECT_FALSE(session.fini());
+    EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
+    autre.rendre();
+    attendreTexte(session, depuis, f.pret);
+    terminerSession(session);
+    EXPECT_EQ(session.statut, 0);
+    EXPECT_EQ(session.lu.find(OCCUPE), std::string::npos);
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
 }
 
 // ---------------------------------------------------------------- sessions together
@@ -738,9 +823,77 @@ TEST_P(SurChaqueMenu, SixPassesPendantQuatreEnregistrements) {
     for (const Enfant& p : passes) {
         EXPECT_EQ(p.statut, 0) << p.lu.substr(p.lu.size() - std::min<size_t>(p.lu.size(), 200));
         EXPECT_EQ(p.lu.rfind("avantouverture\napres ouverture\napres chargement\n", 0), 0u);
-        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n"));
+        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n") || finitPar(p.lu, "apres affichage\n" + textes::MODIFIE_PENDANT));
         EXPECT_EQ(p.luErreurs, "");
     }
+    EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
+}
+
+// Five clerks, four changes each, typed at once round after round, while
+// check passes run two at a time, again and again: no reading of
+// part2.don ever finds it torn, every pass ends with 0, every change is
+// confirmed and in the file, and nothing else changed.
+TEST_P(SurChaqueMenu, CinqSessionsEtDesPassesEnBoucle) {
+    constexpr int SESSIONS = 5, TOURS = 4;
+    const char* const VILLES[] = {"Paris", "Nice", "Lyon", "Lille"};
+    std::vector<std::vector<std::string>> dialogues(SESSIONS);
+    std::string tout;
+    for (int tour = 0; tour < TOURS; ++tour)
+        for (int k = 0; k < SESSIONS; ++k) {
+            dialogues[k].push_back(ajout(nomDe(1 + k * TOURS + tour), VILLES[tour]).entier());
+            tout += dialogues[k].back();
+        }
+    const Seul attendu = seulIci(tout);
+    std::vector<Enfant> sessions;
+    for (int k = 0; k < SESSIONS; ++k) sessions.push_back(ouvrirSession(d.chemin));
+    std::vector<Enfant> passes;
+    passes.reserve(64);
+    auto piloter = [&](const std::function<bool()>& fait) {
+        std::vector<Enfant*> suivis;
+        for (Enfant& e : sessions) suivis.push_back(&e);
+        ASSERT_TRUE(suivreJusquA(suivis, sondage, [&] {
+            size_t enCours = 0;
+            for (Enfant& p : passes) {
+                suivre(p);
+                if (!p.fini()) ++enCours;
+            }
+            if (enCours < 2 && passes.size() < passes.capacity()) passes.push_back(lancerEnFond(TPART2, d.chemin));
+            return fait();
+        }));
+    };
+    for (int tour = 0; tour < TOURS; ++tour) {
+        std::vector<size_t> depuis;
+        for (int k = 0; k < SESSIONS; ++k) {
+            depuis.push_back(sessions[k].lu.size());
+            ecrire(sessions[k], dialogues[k][tour]);
+        }
+        piloter([&] {
+            for (int k = 0; k < SESSIONS; ++k)
+                if (!sessions[k].fini() && !(sessions[k].lu.size() > depuis[k] && finitPar(sessions[k].lu, f.pret)))
+                    return false;
+            return true;
+        });
+    }
+    for (Enfant& e : sessions) fermerEntree(e);
+    piloter([&] {
+        for (const Enfant& e : sessions)
+            if (!e.fini()) return false;
+        for (const Enfant& p : passes)
+            if (!p.fini()) return false;
+        return true;
+    });
+    for (const Enfant& e : sessions) {
+        EXPECT_EQ(e.statut, 0);
+        EXPECT_EQ(e.luErreurs, "");
+        if (GetParam() == Menu::ecrans) {
+            EXPECT_EQ(occurrences(e.lu, "Enregistré : choix "), static_cast<size_t>(TOURS));
+        }
+    }
+    for (const Enfant& p : passes) {
+        EXPECT_EQ(p.statut, 0) << p.lu.substr(p.lu.size() - std::min<size_t>(p.lu.size(), 200));
+        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n") || finitPar(p.lu, "apres affichage\n" + textes::MODIFIE_PENDANT));
+    }
+    EXPECT_GT(passes.size(), 2u);
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
 }
 
@@ -759,7 +912,7 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         int apresMs;  // how long its walk runs again before the kill; < 0: killed while held in it
     };
     const Mort MORTS[] = {
-        {"tpart2 held in its save's walk", TPART2, -1},
+        {"tpart2 held in its listing, which holds nothing", TPART2, -1},
         {"a session held in its save's walk", CANDIDATURES, -1},
         {"a session 2 ms after its save's walk goes on", CANDIDATURES, 2},
         {"a session 20 ms after its save's walk goes on", CANDIDATURES, 20},
@@ -775,9 +928,11 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         const bool session = m.programme == std::string(CANDIDATURES);
         Enfant e = session ? ouvrirSession(d.chemin, Menu::simple) : lancerEnFond(TPART2, d.chemin);
         if (session) ecrire(e, dialogue);
-        attendreBloque(e);
+        if (session) attendreBloque(e);
+        else attendreSortiePleine(e);
+        const std::vector<std::string> laisses = session ? restes : std::vector<std::string>{"part2.don"};
         if (m.apresMs < 0) {
-            EXPECT_EQ(horsJournal(d.entrees()), restes);
+            EXPECT_EQ(horsJournal(d.entrees()), laisses);
         } else {
             e.lireSortie = true;
             const auto fin = Horloge::now() + std::chrono::milliseconds(m.apresMs);
@@ -789,7 +944,7 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
         const std::string laisse = lireFichier(d / "part2.don");
         if (m.apresMs < 0) {
             EXPECT_EQ(laisse, grosRegistre());
-            EXPECT_EQ(horsJournal(d.entrees()), restes);
+            EXPECT_EQ(horsJournal(d.entrees()), laisses);
         } else {
             EXPECT_TRUE(laisse == grosRegistre() || laisse == sessionSeule.fichier)
                 << "neither the old file nor the new one";
@@ -940,9 +1095,9 @@ const Intrusion INTRUSIONS[] = {
 // program changes part2.don. The session's save reads it again: the change
 // is made on it and saved as a session alone would make it on that file,
 // or, when the file no longer reads or the change no longer applies, the
-// session says so, saves nothing and goes on. tpart2 holds the lock from
-// its open to its rename: its save finds the file changed and keeps it,
-// says so and ends with 255.
+// session says so, saves nothing and goes on. tpart2 takes the lock after
+// its listing: it finds the file changed since its load and leaves it,
+// says so and ends with 0.
 TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
     const Seul passeSeule = seul(TPART2, "");
     const EnDeuxTemps dialogue = ajoutEnDeuxTemps(nomDe(1), "Paris");
@@ -983,15 +1138,14 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
             EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
         }
         {
-            SCOPED_TRACE("during a tpart2 run, after its open and before its rename");
+            SCOPED_TRACE("during a tpart2 run, after its load and before its save");
             ecrireFichier(d / "part2.don", grosRegistre());
             Enfant passe = lancerEnFond(TPART2, d.chemin);
-            attendreBloque(passe);
+            attendreSortiePleine(passe);
             intrusion.faire(d);
             finir({&passe});
-            EXPECT_EQ(passe.statut, 255);
-            EXPECT_TRUE(memesOctets(
-                passe.lu, passeSeule.sortie + "part2.don a été modifié par un autre programme, fichier non réécrit\n"));
+            EXPECT_EQ(passe.statut, 0);
+            EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie + textes::MODIFIE_PENDANT));
             EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
         }
     }
@@ -1035,7 +1189,8 @@ TEST_F(Concurrence, UneModificationEnAttenteFaiteALaSuivante) {
     taper(session, premier.jusquALaPause, premier.pause);
     ajouterSansVerrou(d, BLOC_AJOUTE);  // one block more than the header says: no longer reads
     taper(session, premier.suite, textes::MENU);
-    EXPECT_NE(session.lu.find(ligneDuBlocAjoute()), std::string::npos);
+    // Said once for the one change, however often the file is looked at.
+    EXPECT_EQ(occurrences(session.lu, ligneDuBlocAjoute()), 1u);
     ecrireFichier(d / "part2.don", grosRegistre());  // mended, by the same program
     taper(session, second, textes::MENU);
     terminerSession(session);
@@ -1108,12 +1263,12 @@ TEST(RegistreNonEnregistrable, DitPourquoiEtNeFaitQueConsulter) {
 
 // ---------------------------------------------------------------- the help
 
-// The help of each program quotes whole the line that a register held too
-// long ends a run with (the one the runs above are checked against), so
-// that who meets it finds it there word for word.
+// The help of tpart2 quotes whole the line that a lock held too long ends
+// a run with (the one the runs above are checked against), so that who
+// meets it finds it there word for word; a session waits instead.
 TEST(AideDuRegistreOccupe, CiteLaLigneEntiere) {
     const std::string ligne = std::string("« ") + std::string(OCCUPE, sizeof OCCUPE - 2) + " »";
-    for (const char* programme : {TPART2, CANDIDATURES}) {
+    for (const char* programme : {TPART2}) {
         SCOPED_TRACE(programme);
         DossierTemporaire d;
         Lancement l;

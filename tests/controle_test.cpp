@@ -283,7 +283,7 @@ TEST(Sauvegarde, EchecDEcritureLaisseIntact) {
     l.dossier = d.chemin;
     l.limiteTailleFichier = 100;  // the new file needs more
     Resultat r = lancer(l);
-    attendreRefusIntact(r, d, AVANT + TROIS_LISTE + APRES + "pb ecriture fichier part2.don\n");
+    attendreRefusIntact(r, d, AVANT + TROIS_LISTE + APRES + "pb ecriture fichier part2.don : limite de taille de fichier atteinte\n");
 }
 
 TEST(Sauvegarde, GardeLesDroitsEtLeProprietaire) {

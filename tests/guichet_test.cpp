@@ -582,13 +582,6 @@ TEST(Guichet, refaiteSousLeVerrouLesReglesDecidentDeNouveau) {
          "Seconde valeur [0] : ", "\n", "q\n0\n", DUPONT_AVEC_NICE,
          "part2.don a été modifié par un autre programme : le candidat 1007 a déjà un choix Nice, Droit, "
          "modification non enregistrée\n"},
-        {"the number proposed taken meanwhile: a number once",
-         {{"Votre choix : ", false, "2\n"},
-          {"Numéro du candidat [1043] : ", false, "\n"},
-          {"Nom : ", false, "Martin\nLéa\n10\n10\n10\n"}},
-         "Moyenne de spécialité : ", "10\n", "0\n", AUTRE_1043,
-         "part2.don a été modifié par un autre programme : le numéro 1043 est maintenant celui de Autre Marc, "
-         "modification non enregistrée\n"},
     };
     for (const CasSousLeVerrou& cas : CAS_VERROU) {
         SCOPED_TRACE(cas.pourquoi);
@@ -599,17 +592,72 @@ TEST(Guichet, refaiteSousLeVerrouLesReglesDecidentDeNouveau) {
         etapes.push_back({cas.derniereQuestion, false, cas.derniereReponse, [&] { verrou.prendre(); }});
         const std::string autre = cas.autre;
         const std::string dossier = d.chemin;
-        etapes.push_back({"attente…\n", false, cas.ensuite, [&verrou, autre, dossier] {
+        etapes.push_back({"modification)\n", false, cas.ensuite, [&verrou, autre, dossier] {
                               remplacer(dossier, autre)();
                               verrou.rendre();
                           }});
         const Interactif r = piloter(d.chemin, etapes);
         EXPECT_EQ(r.statut, 0) << r.sortie;
-        EXPECT_EQ(manquant(r.sortie, {"attente…\n", cas.ligne, "Votre choix : "}), "") << r.sortie;
+        EXPECT_EQ(manquant(r.sortie, {"attente… (Ctrl-C pour ne pas enregistrer cette modification)\n", cas.ligne,
+                                      "Votre choix : "}),
+                  "")
+            << r.sortie;
         EXPECT_EQ(r.sortie.find("Enregistré"), std::string::npos) << r.sortie;
         EXPECT_EQ(lireFichier(d / "part2.don"), cas.autre);
         EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
     }
+}
+
+// The number proposed, taken by another clerk while the lock was held:
+// the form is not lost, the candidate is saved under the next free number
+// and the line says both.
+TEST(Guichet, numeroProposePrisEntreTempsLeSuivantLeRemplace) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    VerrouTenu verrou{d / "part2.don.verrou"};
+    const std::string dossier = d.chemin;
+    const Interactif r = piloter(d.chemin, {
+        {"Votre choix : ", false, "2\n"},
+        {"Numéro du candidat [1043] : ", false, "\n"},
+        {"Nom : ", false, "Martin\nLéa\n10\n10\n10\n"},
+        {"Moyenne de spécialité : ", false, "10\n", [&] { verrou.prendre(); }},
+        // The candidate is saved before its first choice is asked for.
+        {"modification)\n", false, "n\nq\n0\n", [&verrou, dossier] {
+             remplacer(dossier, AUTRE_1043)();
+             verrou.rendre();
+         }},
+    });
+    EXPECT_EQ(r.statut, 0) << r.sortie;
+    EXPECT_EQ(manquant(r.sortie, {"le numéro 1043 vient d'être pris par un autre poste : candidat enregistré sous le "
+                                  "numéro 1044\n",
+                                  "Enregistré : candidat 1044 Martin Léa créé\n", "Candidat 1044 : Martin Léa\n"}),
+              "")
+        << r.sortie;
+    const std::string fichier = lireFichier(d / "part2.don");
+    EXPECT_NE(fichier.find("1043\nAutre\nMarc\n"), std::string::npos) << fichier;
+    EXPECT_NE(fichier.find("1044\nMartin\nLéa\n"), std::string::npos) << fichier;
+    EXPECT_EQ(fichier.substr(0, 2), "6\n");
+}
+
+// Ctrl-C while a save waits for another program's gives that change up:
+// said, nothing saved, the card it came from shown again; the session goes on.
+TEST(Guichet, ctrlCPendantLAttenteAbandonneLaModification) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    VerrouTenu verrou{d / "part2.don.verrou"};
+    const Interactif r = piloter(d.chemin, {
+        {"Votre choix : ", false, "1\n"},
+        {"Numéro, début du nom (et du prénom), Entrée pour revenir : ", false, "1007\n"},
+        {FICHE_DUPONT, false, "a\n"},
+        {"Ville : ", false, "Nice\nDroit\n\n"},
+        {"Seconde valeur [0] : ", false, "\n", [&] { verrou.prendre(); }},
+        {"modification)\n", true, "Modification non enregistrée (Ctrl-C) : rien n'est changé\n"},
+        {FICHE_DUPONT, false, "q\n0\n", [&] { verrou.rendre(); }},
+    });
+    EXPECT_EQ(r.statut, 0) << r.sortie;
+    EXPECT_EQ(r.sortie.find("Enregistré"), std::string::npos) << r.sortie;
+    EXPECT_EQ(lireFichier(d / "part2.don"), REGISTRE);
+    EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
 }
 
 }  // namespace

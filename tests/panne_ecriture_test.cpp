@@ -25,7 +25,10 @@
 
 namespace {
 
-const char ECHEC_ECRITURE[] = "pb ecriture fichier part2.don\n";
+// A failed save says why: the file size limit, the device full, the system's reason.
+const char ECHEC_LIMITE[] = "pb ecriture fichier part2.don : limite de taille de fichier atteinte\n";
+const char ECHEC_PLEIN[] = "pb ecriture fichier part2.don : plus de place sur le périphérique\n";
+const char ECHEC_ES[] = "pb ecriture fichier part2.don : Input/output error\n";
 const char ECHEC_OUVERTURE[] = "pb ouv fichier part2.don\n";
 
 // Where part2.don stands in the scratch directory.
@@ -113,7 +116,7 @@ TEST(PanneEcriture, LimiteDeTailleAChaqueOctet) {
             const Resultat r = lancerLimite(d.chemin, limite);
             ++essais;
             if (limite < static_cast<long>(nouveau.size())) {
-                verifierEchec(r, normal.sortie, ECHEC_ECRITURE, d, cas.disposition, place, cas.ancien);
+                verifierEchec(r, normal.sortie, ECHEC_LIMITE, d, cas.disposition, place, cas.ancien);
             } else {
                 EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
                 EXPECT_EQ(r.statut, 0);
@@ -183,7 +186,7 @@ TEST(PanneEcriture, SystemeDeFichiersPlein) {
         ++essais;
         if (libres < pagesNouveau) {
             Place place{d / "part2.don", {"part2.don", "plein"}};
-            verifierEchec(r, listing, ECHEC_ECRITURE, d, {false}, place, ancien);
+            verifierEchec(r, listing, ECHEC_PLEIN, d, {false}, place, ancien);
         } else {
             EXPECT_TRUE(memesOctets(r.sortie, listing));
             EXPECT_EQ(r.statut, 0);
@@ -260,7 +263,7 @@ TEST(PanneEcriture, AppelSystemeDeLaSauvegardeEnEchec) {
         } else {
             Resultat sansLeShim = r;  // its line is checked above
             sansLeShim.erreurs.clear();
-            verifierEchec(sansLeShim, normal.sortie, ECHEC_ECRITURE, d, {false}, {d / "part2.don", {"part2.don"}},
+            verifierEchec(sansLeShim, normal.sortie, ECHEC_ES, d, {false}, {d / "part2.don", {"part2.don"}},
                           ancien);
         }
     }
@@ -288,7 +291,7 @@ TEST(PanneEcriture, VidagePendantLEcritureEnEchec) {
     Resultat r = lancer(l);
     EXPECT_EQ(r.erreurs, "panne_es: fdatasync\n") << "no flush happened while the file was written";
     r.erreurs.clear();
-    verifierEchec(r, normal.sortie, ECHEC_ECRITURE, d, {false}, {d / "part2.don", {"part2.don"}}, ancien);
+    verifierEchec(r, normal.sortie, ECHEC_ES, d, {false}, {d / "part2.don", {"part2.don"}}, ancien);
 #endif
 }
 

@@ -40,7 +40,9 @@ void verifierUnPassage(const std::string& texte, bool enTranches) {
         capturerSortie([&] {
             Registre r;
             ASSERT_TRUE(prendreRegistre(r));
-            EXPECT_EQ(listerEtSauver(r, l, n, enTranches ? &ordre : nullptr, "apres affichage"), Situation::aucune);
+            listerRegistre(l, enTranches ? &ordre : nullptr);
+            puts("apres affichage");
+            EXPECT_EQ(sauverRegistre(r, l, n, enTranches ? &ordre : nullptr), Situation::aucune);
             rendreRegistre(r);
         });
     const std::string fichier = lireFichier("part2.don");

@@ -13,6 +13,8 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -34,7 +36,7 @@
 
 namespace {
 
-const char ECHEC_ECRITURE[] = "pb ecriture fichier part2.don\n";
+const char ECHEC_ECRITURE[] = "pb ecriture fichier part2.don : limite de taille de fichier atteinte\n";
 
 // The sample register and a session that adds a choice to Zola, its only
 // candidate of that name: the session saves once.
@@ -197,14 +199,6 @@ void toutLire(Retenu& e, std::string& sortie, std::string& erreurs) {
     }
 }
 
-// Whether `pid` has ended, without waiting; its status in `statut` then.
-bool estFini(pid_t pid, int& statut) {
-    int s = 0;
-    if (waitpid(pid, &s, WNOHANG) != pid) return false;
-    statut = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-    return true;
-}
-
 // About 3.5 MB: a listing no pipe holds, written on several threads where
 // there are several processors.
 const std::string& grosRegistre() {
@@ -225,31 +219,67 @@ void signalPendantLaSauvegarde(const CasSignal& cas, const Seul& normal) {
     ecrireFichier(d / "part2.don", grosRegistre());
     std::vector<std::string> environnement;
     if (cas.processeurs != nullptr) environnement.push_back(std::string("PART2_PROCESSEURS=") + cas.processeurs);
-    Retenu e = demarrerRetenu(d.chemin, environnement);
-    // Its temporary file open: the save is under way, and cannot end
-    // before the test reads the listing.
-    int statut = -1;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool fini = false;
-    while (!existe(d / "part2.don.tmp") && !(fini = estFini(e.pid, statut)) &&
-           std::chrono::steady_clock::now() < limite)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (fini || !existe(d / "part2.don.tmp")) {
-        kill(e.pid, SIGKILL);
-        std::string o, r;
-        toutLire(e, o, r);
-        waitpid(e.pid, nullptr, 0);
-        FAIL() << "the run never started its save (status " << statut << ")";
-    }
+    // Its temporary file made: the save is under way. The run is stopped
+    // there, before its rename, and the signal sent while it is stopped;
+    // its listing, printed before the save, is read meanwhile. The reader
+    // of a listing closes its end while the listing fills the pipe.
     std::string sortie, erreurs;
-    if (cas.signal == SIGPIPE) {
-        close(e.sortie);
-        e.sortie = -1;
-    } else {
-        ASSERT_EQ(kill(e.pid, cas.signal), 0);
+    int statut = -1;
+    for (int essai = 0;; ++essai) {
+        ecrireFichier(d / "part2.don", grosRegistre());
+        const int surveillance = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(surveillance, 0);
+        ASSERT_GE(inotify_add_watch(surveillance, d.chemin.c_str(), IN_CREATE), 0);
+        Retenu e = demarrerRetenu(d.chemin, environnement);
+        bool arrete = false;
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!arrete && std::chrono::steady_clock::now() < limite) {
+            if (cas.signal == SIGPIPE) {
+                int enAttente = 0;
+                if (ioctl(e.sortie, FIONREAD, &enAttente) == 0 && enAttente >= fcntl(e.sortie, F_GETPIPE_SZ)) {
+                    close(e.sortie);
+                    e.sortie = -1;
+                    arrete = true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            // Woken by each entry made in the directory, or by the listing.
+            pollfd fds[2] = {{e.sortie, POLLIN, 0}, {surveillance, POLLIN, 0}};
+            if (poll(fds, 2, 10) < 0) continue;
+            char evenements[4096];
+            while (read(surveillance, evenements, sizeof evenements) > 0) {
+            }
+            if (existe(d / "part2.don.tmp")) {
+                kill(e.pid, SIGSTOP);
+                arrete = true;
+                break;
+            }
+            char tampon[65536];
+            const ssize_t k = fds[0].revents != 0 ? read(e.sortie, tampon, sizeof tampon) : 0;
+            if (k > 0) sortie.append(tampon, static_cast<size_t>(k));
+            if (k == 0 && fds[0].revents != 0) break;  // ended without a save the test saw
+        }
+        close(surveillance);
+        ASSERT_TRUE(arrete) << "the run never started its save";
+        if (cas.signal != SIGPIPE) {
+            // Stopped after its rename: the signal would prove nothing; again.
+            if (!existe(d / "part2.don.tmp") && essai < 20) {
+                kill(e.pid, SIGKILL);
+                kill(e.pid, SIGCONT);
+                std::string o, r;
+                toutLire(e, o, r);
+                attendre(e.pid);
+                sortie.clear();
+                continue;
+            }
+            ASSERT_EQ(kill(e.pid, cas.signal), 0);
+            ASSERT_EQ(kill(e.pid, SIGCONT), 0);
+        }
+        toutLire(e, sortie, erreurs);
+        statut = attendre(e.pid);
+        break;
     }
-    toutLire(e, sortie, erreurs);
-    statut = attendre(e.pid);
     if (cas.signal == SIGPIPE) {
         // A failed listing, reported once the save is done.
         EXPECT_EQ(statut, 255);

@@ -40,8 +40,13 @@ inline const std::string QUITTER = "Pour quitter, répondre 3 au menu, ou termin
 inline const std::string NUMERO_ILLISIBLE = "Numéro de candidat illisible, rien n'est modifié\n";
 
 // candidatures, when part2.don is shared with other programs.
-// A save that waits more than a second for another program's save, once.
-inline const std::string ATTENTE = "part2.don est en cours d'enregistrement par un autre programme, attente…\n";
+// A save that waits more than a second for another program's save, then
+// every ten seconds.
+inline const std::string ATTENTE =
+    "part2.don est en cours d'enregistrement par un autre programme, attente… "
+    "(Ctrl-C pour ne pas enregistrer cette modification)\n";
+// The check pass, when another program saved part2.don during its run.
+inline const std::string MODIFIE_PENDANT = "part2.don a été modifié pendant la vérification : fichier non réécrit\n";
 // A save that found part2.don changed since the session read it.
 inline const std::string RELU =
     "part2.don a été modifié par un autre programme : registre relu, modification enregistrée\n";
