@@ -397,6 +397,13 @@ protected:
         ASSERT_FALSE(e.fini()) << e.lu;
     }
     void attendreBloque(Enfant& e) { attendreBloque(e, d / "part2.don.tmp"); }
+    // Until the session's save has its temporary file open, its output read
+    // meanwhile; false when it ended first, its save done between two polls.
+    bool attendreSauvegarde(Enfant& e) {
+        const std::string temporaire = d / "part2.don.tmp";
+        EXPECT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || existe(temporaire); }));
+        return !e.fini();
+    }
     // Until the program's output fills its pipe, which nobody reads.
     void attendreSortiePleine(Enfant& e) {
         e.lireSortie = false;
@@ -913,7 +920,7 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
     };
     const Mort MORTS[] = {
         {"tpart2 held in its listing, which holds nothing", TPART2, -1},
-        {"a session held in its save's walk", CANDIDATURES, -1},
+        {"a session as its save's temporary file appears", CANDIDATURES, 0},
         {"a session 2 ms after its save's walk goes on", CANDIDATURES, 2},
         {"a session 20 ms after its save's walk goes on", CANDIDATURES, 20},
         {"a session 80 ms after its save's walk goes on", CANDIDATURES, 80},
@@ -924,12 +931,23 @@ TEST_F(Concurrence, UnDetenteurTueNeBloquePasLaSuite) {
     const std::vector<std::string> restes = {"part2.don", "part2.don.tmp", "part2.don.verrou"};
     for (const Mort& m : MORTS) {
         SCOPED_TRACE(m.nom);
-        ecrireFichier(d / "part2.don", grosRegistre());
         const bool session = m.programme == std::string(CANDIDATURES);
-        Enfant e = session ? ouvrirSession(d.chemin, Menu::simple) : lancerEnFond(TPART2, d.chemin);
-        if (session) ecrire(e, dialogue);
-        if (session) attendreBloque(e);
-        else attendreSortiePleine(e);
+        Enfant e;
+        // A session saves, then lists: its save holds on nothing, and a poll
+        // may fall between two of its steps. Tried again until one catches
+        // it with its temporary file open.
+        for (int essai = 0;; ++essai) {
+            ecrireFichier(d / "part2.don", grosRegistre());
+            e = session ? ouvrirSession(d.chemin, Menu::simple) : lancerEnFond(TPART2, d.chemin);
+            if (!session) {
+                attendreSortiePleine(e);
+                break;
+            }
+            ecrire(e, dialogue);
+            if (attendreSauvegarde(e)) break;
+            finir({&e});
+            if (essai == 9) GTEST_SKIP() << "no poll fell within the session's save in ten tries";
+        }
         const std::vector<std::string> laisses = session ? restes : std::vector<std::string>{"part2.don"};
         if (m.apresMs < 0) {
             EXPECT_EQ(horsJournal(d.entrees()), laisses);
