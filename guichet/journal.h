@@ -135,13 +135,11 @@ void conclureIntentions(const Registre& r, long premier, long dernier, bool enre
 // that this user may write; nullptr otherwise. Touches nothing.
 const char* obstacleDuJournal(const Registre& r);
 
-// The two calls of the register's owner, under its lock: at the load, the
-// journal settled (a failure said, the session goes on: its saves will
-// fail the same way); before a save, the journal settled and the lines of
-// the last `k` traces written from `premier` on. False, after the line that
-// says why (ended first when `ligneOuverte`), when they could not be: the
-// save must not be made, and the session ends as after a failed write.
-void journaliserAuChargement(const Registre& r);
+// The call of the register's owner, under its lock, before a save: the
+// journal settled (what a killed save left open) and the lines of the last
+// `k` traces written from `premier` on. False, after the line that says why
+// (ended first when `ligneOuverte`), when they could not be: the save must
+// not be made, and the session ends as after a failed write.
 bool journaliserAvantSauvegarde(const Registre& r, const std::vector<Trace>& traces, size_t k, long& premier,
                                 bool& ligneOuverte);
 

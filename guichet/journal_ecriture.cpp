@@ -249,11 +249,6 @@ const char* obstacleDuJournal(const Registre& r) {
     return nullptr;
 }
 
-void journaliserAuChargement(const Registre& r) {
-    long prochain = 0;
-    if (!reglerJournal(r, prochain)) direPanneJournal(r);
-}
-
 bool journaliserAvantSauvegarde(const Registre& r, const std::vector<Trace>& traces, size_t k, long& premier,
                                 bool& ligneOuverte) {
     if (k > traces.size()) k = traces.size();

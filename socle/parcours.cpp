@@ -216,25 +216,3 @@ bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier) {
 bool ecrireSelonOrdre(const Ordre& o, Tampon* console, Tampon* fichier) {
     return o.noeuds != nullptr && ecrireEnTranches(o, console, fichier);
 }
-
-// One walk for both: the listing and the file read the same nodes in the
-// same order, so the second reading finds them in the cache.
-void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier) {
-    if (fichier != nullptr) {
-        ecrireEntier(*fichier, n);
-        ecrireOctet(*fichier, '\n');
-    }
-    Tampon console;
-    console.flux = stdout;
-    const bool enTranches = fichier != nullptr && ordre != nullptr && ordre->noeuds != nullptr;
-    if (!enTranches || !ecrireEnTranches(*ordre, &console, fichier)) {
-        Eclaireur e;
-        partir(e, l);
-        for (; l != nullptr; l = l->suiv) {
-            avancer(e);
-            if (fichier != nullptr) ecrireNoeudDeuxFois(console, *fichier, l);
-            else ecrireNoeudListing(console, l);
-        }
-    }
-    viderTampon(console);
-}

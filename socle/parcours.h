@@ -34,13 +34,6 @@ bool ordreSiCelaPaie(ListeCandidat l, Ordre& o);
 // `o` is empty or there is no memory for the slots.
 bool ecrireSelonOrdre(const Ordre& o, Tampon* console, Tampon* fichier);
 
-// Prints the listing of `l` as AffListeCandidat does and, when `fichier`
-// is given, writes into it the count `n` then the blocks of `l`, as Save
-// does: one walk for both, on several threads when `ordre` (which may be
-// null) holds the nodes. The listing is flushed; the file is left to the
-// save's end.
-void listerEtEcrire(ListeCandidat l, int n, const Ordre* ordre, Tampon* fichier);
-
 // The same for a walk through an Ordre, at step `i`: the node
 // Eclaireur::AVANCE steps ahead, and the choices of the one
 // Eclaireur::AVANCE_CHOIX steps ahead, whose node an earlier step asked

@@ -11,7 +11,7 @@
 #include "registres.h"
 #include "textes_menu.h"
 
-using namespace textes;
+using namespace attendus;
 
 namespace {
 

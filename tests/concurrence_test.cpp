@@ -264,14 +264,14 @@ struct EnDeuxTemps {
 };
 
 EnDeuxTemps ajoutEnDeuxTemps(const std::string& nom, const std::string& ville) {
-    return {"1\n1\n" + nom + "\n", textes::Q_VILLE, ville + "\nDroit\n"};
+    return {"1\n1\n" + nom + "\n", attendus::Q_VILLE, ville + "\nDroit\n"};
 }
 
 // What a session alone printed, with `ligne` before its last menu: the
 // line of a save that found part2.don changed.
 std::string avantLeDernierMenu(const std::string& sortie, const std::string& ligne) {
-    if (!finitPar(sortie, textes::MENU)) throw std::runtime_error("a session's output that does not end at its menu");
-    return sortie.substr(0, sortie.size() - textes::MENU.size()) + ligne + textes::MENU;
+    if (!finitPar(sortie, attendus::MENU)) throw std::runtime_error("a session's output that does not end at its menu");
+    return sortie.substr(0, sortie.size() - attendus::MENU.size()) + ligne + attendus::MENU;
 }
 
 // What a session alone printed, with `ligne` after the first `repere`.
@@ -283,7 +283,7 @@ std::string apresLePremier(const std::string& sortie, const std::string& repere,
 
 // What a session alone printed after its first menu: its dialogues.
 std::string apresLeDebut(const std::string& sortie) {
-    const std::string debut = textes::QUITTER + textes::MENU;
+    const std::string debut = attendus::QUITTER + attendus::MENU;
     if (sortie.compare(0, debut.size(), debut) != 0) throw std::runtime_error("a session's output that does not start as one");
     return sortie.substr(debut.size());
 }
@@ -334,8 +334,8 @@ std::string avantLeDernierEnregistre(const std::string& sortie, const std::strin
 }
 
 const FaconDeMenu& facon(Menu menu) {
-    static const FaconDeMenu SIMPLE{"menu_simple", textes::MENU, ajoutEnDeuxTemps, textes::Q_DEPARTEMENT,
-                                    avantLeDernierMenu, textes::RELU};
+    static const FaconDeMenu SIMPLE{"menu_simple", attendus::MENU, ajoutEnDeuxTemps, attendus::Q_DEPARTEMENT,
+                                    avantLeDernierMenu, attendus::RELU};
     static const FaconDeMenu ECRANS{"ecrans", "0 Quitter\nVotre choix : ", ajoutAuGuichet, "Seconde valeur [0] : ",
                                     avantLeDernierEnregistre,
                                     "part2.don a été modifié par un autre programme : registre relu, modification\n"
@@ -466,7 +466,7 @@ TEST_F(Concurrence, Tpart2RetenuNeRetientPersonne) {
     finir({&premier});
     EXPECT_EQ(premier.statut, 0);
     EXPECT_EQ(premier.luErreurs, "");
-    EXPECT_TRUE(memesOctets(premier.lu, attendu.sortie + textes::MODIFIE_PENDANT));
+    EXPECT_TRUE(memesOctets(premier.lu, attendu.sortie + attendus::MODIFIE_PENDANT));
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), ecrit));
     EXPECT_TRUE(memesOctets(ecrit, attendu.fichier));
     struct stat apres {};
@@ -488,8 +488,8 @@ TEST_F(Concurrence, DeuxTpart2LancesEnsemble) {
         for (const Enfant* e : {&a, &b}) {
             EXPECT_EQ(e->statut, 0);
             // The one whose load came before the other's rename leaves the file to it.
-            const bool laisse = finitPar(e->lu, textes::MODIFIE_PENDANT);
-            EXPECT_TRUE(memesOctets(e->lu, attendu.sortie + (laisse ? textes::MODIFIE_PENDANT : "")));
+            const bool laisse = finitPar(e->lu, attendus::MODIFIE_PENDANT);
+            EXPECT_TRUE(memesOctets(e->lu, attendu.sortie + (laisse ? attendus::MODIFIE_PENDANT : "")));
             EXPECT_EQ(e->luErreurs, "");
         }
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
@@ -566,7 +566,7 @@ TEST_P(SurChaqueMenu, LeVerrouSuitLeLien) {
     PriseALaMain autre(d / "part2.don.verrou");
     const size_t depuis = session.lu.size();
     ecrire(session, dialogue.suite);
-    attendreTexte(session, depuis, textes::ATTENTE, true);
+    attendreTexte(session, depuis, attendus::ATTENTE, true);
     EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre()) << "the session saved while another held the lock";
     EXPECT_EQ(ailleurs.entrees(), std::vector<std::string>{"part2.don"}) << "a lock file beside the link";
     ecrireFichier(d / "nouveau", passeSeule.fichier);
@@ -577,7 +577,7 @@ TEST_P(SurChaqueMenu, LeVerrouSuitLeLien) {
     terminerSession(session);
     EXPECT_EQ(session.statut, 0);
     EXPECT_TRUE(memesOctets(session.lu, apresLePremier(f.dire(attendu.sortie, f.relu), f.derniereQuestion,
-                                                       textes::ATTENTE)));
+                                                       attendus::ATTENTE)));
     EXPECT_TRUE(estLien(ailleurs / "part2.don"));
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
     EXPECT_EQ(ailleurs.entrees(), std::vector<std::string>{"part2.don"});
@@ -600,12 +600,12 @@ TEST_P(SurChaqueMenu, UneSessionPendantUnTpart2Retenu) {
     terminerSession(session);
     EXPECT_EQ(session.statut, 0);
     EXPECT_TRUE(memesOctets(session.lu, attendu.sortie));
-    EXPECT_EQ(occurrences(session.lu, textes::ATTENTE), 0u);
+    EXPECT_EQ(occurrences(session.lu, attendus::ATTENTE), 0u);
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
     EXPECT_FALSE(passe.fini()) << "the pass was not held while the clerk worked";
     finir({&passe});
     EXPECT_EQ(passe.statut, 0);
-    EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie + textes::MODIFIE_PENDANT));
+    EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie + attendus::MODIFIE_PENDANT));
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
 }
 
@@ -638,7 +638,7 @@ TEST_P(SurChaqueMenu, UnVerrouTenuAuDelaDeLaBorne) {
     ecrire(session, dialogue.suite);
     // Past the bound, the save still waits.
     ASSERT_TRUE(suivreJusquA({&session}, sondage, [&] {
-        return session.fini() || occurrences(session.lu.substr(depuis), textes::ATTENTE) >= 4;
+        return session.fini() || occurrences(session.lu.substr(depuis), attendus::ATTENTE) >= 4;
     }));
     EXPECT_FALSE(session.fini());
     EXPECT_EQ(lireFichier(d / "part2.don"), grosRegistre());
@@ -715,20 +715,20 @@ TEST_F(Concurrence, UneModificationQuiNeTientPlus) {
     };
     const Refus REFUS[] = {
         {"an added choice, its candidate taken out meanwhile (its last choice deleted, then o)",
-         ajoutEnDeuxTemps(nomDe(1), "Paris"), "1\n3\n1\nPhysique\no\n", textes::Q_DEPARTEMENT,
+         ajoutEnDeuxTemps(nomDe(1), "Paris"), "1\n3\n1\nPhysique\no\n", attendus::Q_DEPARTEMENT,
          "le candidat 1 n'est plus au registre"},
         {"an added choice, the same course given to the candidate meanwhile: a course once, checked again",
-         ajoutEnDeuxTemps(nomDe(1), "Paris"), ajout(nomDe(1), "Paris"), textes::Q_DEPARTEMENT,
+         ajoutEnDeuxTemps(nomDe(1), "Paris"), ajout(nomDe(1), "Paris"), attendus::Q_DEPARTEMENT,
          "le candidat 1 a déjà un choix Paris, Droit"},
-        {"a replaced choice, deleted meanwhile", {"1\n2\n2\nPhysique\n", textes::Q_VILLE, "Lille\nChimie\n"},
-         "1\n3\n2\nPhysique\nn\n", textes::Q_DEPARTEMENT,
+        {"a replaced choice, deleted meanwhile", {"1\n2\n2\nPhysique\n", attendus::Q_VILLE, "Lille\nChimie\n"},
+         "1\n3\n2\nPhysique\nn\n", attendus::Q_DEPARTEMENT,
          "le choix Grenoble, Physique du candidat 2 n'est plus au registre"},
         {"a new candidate, its number given to another one created meanwhile",
-         {"1\n1\nNouveau\no\n99999\n", textes::Q_PRENOM, "Anne\n10\n10\n10\n10\n1\nParis\nDroit\n"},
-         "1\n1\nAutre\no\n99999\nMarc\n11\n11\n11\n11\n1\nLyon\nArt\n", textes::Q_DEPARTEMENT,
+         {"1\n1\nNouveau\no\n99999\n", attendus::Q_PRENOM, "Anne\n10\n10\n10\n10\n1\nParis\nDroit\n"},
+         "1\n1\nAutre\no\n99999\nMarc\n11\n11\n11\n11\n1\nLyon\nArt\n", attendus::Q_DEPARTEMENT,
          "le numéro 99999 est maintenant celui de Autre Marc"},
         {"a candidate taken out after its last choice, given a choice meanwhile",
-         {"1\n3\n3\nPhysique\n", textes::Q_RETIRER, "o\n"}, ajout(nomDe(3), "Paris"), textes::Q_RETIRER,
+         {"1\n3\n3\nPhysique\n", attendus::Q_RETIRER, "o\n"}, ajout(nomDe(3), "Paris"), attendus::Q_RETIRER,
          "le candidat 3 a de nouveau des choix"},
     };
     const std::string ENSUITE = ajout(nomDe(9), "Nice");
@@ -740,19 +740,19 @@ TEST_F(Concurrence, UneModificationQuiNeTientPlus) {
         Enfant retenue = ouvrirSession(d.chemin, Menu::simple);
         taper(retenue, r.retenue.jusquALaPause, r.retenue.pause);
         Enfant session = ouvrirSession(d.chemin, Menu::simple);
-        taper(session, r.autre, textes::MENU);
+        taper(session, r.autre, attendus::MENU);
         terminerSession(session);
         EXPECT_EQ(session.statut, 0);
         EXPECT_TRUE(memesOctets(session.lu, autre.sortie));
-        taper(retenue, r.retenue.suite, textes::MENU);
+        taper(retenue, r.retenue.suite, attendus::MENU);
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), autre.fichier));
-        taper(retenue, ENSUITE, textes::MENU);
+        taper(retenue, ENSUITE, attendus::MENU);
         terminerSession(retenue);
         EXPECT_EQ(retenue.statut, 0);
-        EXPECT_TRUE(finitPar(retenue.lu, r.avant + textes::nonEnregistre(r.raison) + textes::MENU +
+        EXPECT_TRUE(finitPar(retenue.lu, r.avant + attendus::nonEnregistre(r.raison) + attendus::MENU +
                                              apresLeDebut(ensuite.sortie)))
             << retenue.lu.substr(retenue.lu.size() - std::min<size_t>(retenue.lu.size(), 300));
-        EXPECT_EQ(occurrences(retenue.lu, textes::RELU), 0u);
+        EXPECT_EQ(occurrences(retenue.lu, attendus::RELU), 0u);
         EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), ensuite.fichier));
     }
 }
@@ -830,7 +830,7 @@ TEST_P(SurChaqueMenu, SixPassesPendantQuatreEnregistrements) {
     for (const Enfant& p : passes) {
         EXPECT_EQ(p.statut, 0) << p.lu.substr(p.lu.size() - std::min<size_t>(p.lu.size(), 200));
         EXPECT_EQ(p.lu.rfind("avantouverture\napres ouverture\napres chargement\n", 0), 0u);
-        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n") || finitPar(p.lu, "apres affichage\n" + textes::MODIFIE_PENDANT));
+        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n") || finitPar(p.lu, "apres affichage\n" + attendus::MODIFIE_PENDANT));
         EXPECT_EQ(p.luErreurs, "");
     }
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
@@ -898,7 +898,7 @@ TEST_P(SurChaqueMenu, CinqSessionsEtDesPassesEnBoucle) {
     }
     for (const Enfant& p : passes) {
         EXPECT_EQ(p.statut, 0) << p.lu.substr(p.lu.size() - std::min<size_t>(p.lu.size(), 200));
-        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n") || finitPar(p.lu, "apres affichage\n" + textes::MODIFIE_PENDANT));
+        EXPECT_TRUE(finitPar(p.lu, "apres affichage\n") || finitPar(p.lu, "apres affichage\n" + attendus::MODIFIE_PENDANT));
     }
     EXPECT_GT(passes.size(), 2u);
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
@@ -1094,7 +1094,7 @@ const Intrusion INTRUSIONS[] = {
      grosRegistre() + "\n", Issue::relue, ""},
     {"replaced as an editor does by a register without the candidate",
      [](const DossierTemporaire& d) { remplacer(d, AUTRE); }, AUTRE, Issue::neTientPlus,
-     textes::nonEnregistre("le candidat 1 n'est plus au registre")},
+     attendus::nonEnregistre("le candidat 1 n'est plus au registre")},
     {"replaced as an editor does by the register with a value changed",
      [](const DossierTemporaire& d) { remplacer(d, grosRegistreRetouche()); }, grosRegistreRetouche(), Issue::relue,
      ""},
@@ -1128,7 +1128,7 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
             Enfant session = ouvrirSession(d.chemin, Menu::simple);
             taper(session, dialogue.jusquALaPause, dialogue.pause);
             intrusion.faire(d);
-            taper(session, dialogue.suite, textes::MENU);
+            taper(session, dialogue.suite, attendus::MENU);
             terminerSession(session);
             // A change that waited in vain for a file that reads is no success.
             const std::string nonEnregistree =
@@ -1137,15 +1137,15 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
             EXPECT_EQ(session.statut, enAttente ? 255 : 0);
             EXPECT_EQ(session.luErreurs, "");
             if (enAttente) {
-                ASSERT_TRUE(finitPar(session.lu, textes::MENU + nonEnregistree));
+                ASSERT_TRUE(finitPar(session.lu, attendus::MENU + nonEnregistree));
                 session.lu.resize(session.lu.size() - nonEnregistree.size());
             }
             if (intrusion.issue == Issue::relue) {
                 const Seul attendu = seulSur(Menu::simple, dialogue.entier(), intrusion.apres);
-                EXPECT_TRUE(memesOctets(session.lu, avantLeDernierMenu(attendu.sortie, textes::RELU)));
+                EXPECT_TRUE(memesOctets(session.lu, avantLeDernierMenu(attendu.sortie, attendus::RELU)));
                 EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), attendu.fichier));
             } else {
-                EXPECT_TRUE(finitPar(session.lu, textes::Q_DEPARTEMENT + intrusion.ligne + textes::MENU))
+                EXPECT_TRUE(finitPar(session.lu, attendus::Q_DEPARTEMENT + intrusion.ligne + attendus::MENU))
                     << session.lu.substr(session.lu.size() - std::min<size_t>(session.lu.size(), 300));
                 EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
                 if (intrusion.issue == Issue::neTientPlus) {  // what a session alone leaves on that file
@@ -1163,7 +1163,7 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
             intrusion.faire(d);
             finir({&passe});
             EXPECT_EQ(passe.statut, 0);
-            EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie + textes::MODIFIE_PENDANT));
+            EXPECT_TRUE(memesOctets(passe.lu, passeSeule.sortie + attendus::MODIFIE_PENDANT));
             EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), intrusion.apres));
         }
     }
@@ -1185,11 +1185,11 @@ TEST_F(Concurrence, LigneDuRegistreRelueALaLigne) {
     taper(session, dialogue.jusquALaPause, dialogue.pause);
     // Rewritten in place, the same bytes: only its times tell.
     ecrireFichier(d / "part2.don", fichier::REGISTRE);
-    taper(session, dialogue.suite, textes::MENU);
+    taper(session, dialogue.suite, attendus::MENU);
     terminerSession(session);
     EXPECT_EQ(session.statut, 0);
     const std::string attendu = listing::DUPONT + "3\n" + listing::PARIS + listing::LILLE + listing::LYON +
-                                listing::ZOLA + "0\nwhybitch\n" + textes::RELU + textes::MENU;
+                                listing::ZOLA + "0\nwhybitch\n" + attendus::RELU + attendus::MENU;
     EXPECT_TRUE(finitPar(session.lu, attendu)) << session.lu.substr(session.lu.size() - std::min<size_t>(session.lu.size(), 300));
 }
 
@@ -1206,16 +1206,16 @@ TEST_F(Concurrence, UneModificationEnAttenteFaiteALaSuivante) {
     Enfant session = ouvrirSession(d.chemin, Menu::simple);
     taper(session, premier.jusquALaPause, premier.pause);
     ajouterSansVerrou(d, BLOC_AJOUTE);  // one block more than the header says: no longer reads
-    taper(session, premier.suite, textes::MENU);
+    taper(session, premier.suite, attendus::MENU);
     // Said once for the one change, however often the file is looked at.
     EXPECT_EQ(occurrences(session.lu, ligneDuBlocAjoute()), 1u);
     ecrireFichier(d / "part2.don", grosRegistre());  // mended, by the same program
-    taper(session, second, textes::MENU);
+    taper(session, second, attendus::MENU);
     terminerSession(session);
     EXPECT_EQ(session.statut, 0);
     const Seul lesDeux = seulSur(Menu::simple, premier.entier() + second, grosRegistre());
     EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), lesDeux.fichier));
-    EXPECT_TRUE(finitPar(session.lu, textes::RELU + textes::MENU));
+    EXPECT_TRUE(finitPar(session.lu, attendus::RELU + attendus::MENU));
 }
 
 }  // namespace
@@ -1240,18 +1240,18 @@ TEST(RegistreNonEnregistrable, DitPourquoiEtNeFaitQueConsulter) {
              if (link((d / "part2.don").c_str(), (ailleurs / "copie.don").c_str()) != 0)
                  throw std::runtime_error("link");
          },
-         textes::LIENS_PHYSIQUES, listing::REGISTRE + "\n"},
+         attendus::LIENS_PHYSIQUES, listing::REGISTRE + "\n"},
         {"part2.don.tmp a directory, where the new version must go",
          [](const DossierTemporaire& d, const DossierTemporaire&) {
              ecrireFichier(d / "part2.don", fichier::REGISTRE);
              if (mkdir((d / "part2.don.tmp").c_str(), 0755) != 0) throw std::runtime_error("mkdir");
          },
-         textes::nonEnregistrable("part2.don.tmp est un répertoire"), listing::REGISTRE + "\n"},
+         attendus::nonEnregistrable("part2.don.tmp est un répertoire"), listing::REGISTRE + "\n"},
         {"a dangling symbolic link: no file to save into",
          [](const DossierTemporaire& d, const DossierTemporaire&) {
              if (symlink("absent.don", (d / "part2.don").c_str()) != 0) throw std::runtime_error("symlink");
          },
-         textes::nonEnregistrable("le lien symbolique part2.don ne mène à aucun fichier"), textes::REGISTRE_VIDE},
+         attendus::nonEnregistrable("le lien symbolique part2.don ne mène à aucun fichier"), attendus::REGISTRE_VIDE},
     };
     for (const Obstacle& o : OBSTACLES) {
         SCOPED_TRACE(o.nom);
@@ -1268,8 +1268,8 @@ TEST(RegistreNonEnregistrable, DitPourquoiEtNeFaitQueConsulter) {
         const Resultat r = lancer(l);
         EXPECT_EQ(r.statut, 0);
         EXPECT_EQ(r.erreurs, "");
-        EXPECT_EQ(r.sortie, o.ligne + "\n" + textes::QUITTER + textes::MENU + "1" + textes::consultationSeule(o.ligne) +
-                                textes::MENU + "2" + o.affichage + textes::MENU);
+        EXPECT_EQ(r.sortie, o.ligne + "\n" + attendus::QUITTER + attendus::MENU + "1" + attendus::consultationSeule(o.ligne) +
+                                attendus::MENU + "2" + o.affichage + attendus::MENU);
         EXPECT_EQ(d.entrees(), ici);
         EXPECT_EQ(ailleurs.entrees(), la);
         if (!avant.empty()) {

@@ -22,23 +22,6 @@ using namespace dupontZola::fichier;
 
 namespace {
 
-Resultat aLEcran(const std::string& dossier, const std::string& entree, int utilisateur = -1) {
-    Lancement l = sessionSur(Menu::ecrans, dossier, entree);
-    l.utilisateur = utilisateur;
-    l.delaiSecondes = 30;
-    return lancer(l);
-}
-
-Resultat journalDe(const std::string& dossier, int utilisateur = -1) {
-    Lancement l;
-    l.programme = CANDIDATURES;
-    l.dossier = dossier;
-    l.arguments = {"--journal"};
-    l.utilisateur = utilisateur;
-    l.delaiSecondes = 30;
-    return lancer(l);
-}
-
 std::string nomDe(int uid) {
     const struct passwd* p = getpwuid(static_cast<uid_t>(uid));
     return p != nullptr ? p->pw_name : std::to_string(uid);
@@ -76,12 +59,12 @@ TEST(JournalPartage, uneAnnulationRefuseeApresLaModificationDUnAutre) {
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", REGISTRE);
     partagerAvec(d / "part2.don", autre);
-    ASSERT_EQ(aLEcran(d.chemin, "1\n1042\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
-    ASSERT_EQ(aLEcran(d.chemin, "1\n1042\nc\n\n\n19\n\n\n\nq\n0\n", autre).statut, 0);
+    ASSERT_EQ(surLesEcrans(d.chemin, "1\n1042\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
+    ASSERT_EQ(surLesEcrans(d.chemin, "1\n1042\nc\n\n\n19\n\n\n\nq\n0\n", autre).statut, 0);
     const std::string apresLesDeux = lireFichier(d / "part2.don");
     ASSERT_NE(apresLesDeux.find("19.00"), std::string::npos);
 
-    const Resultat refusee = aLEcran(d.chemin, "5\n0\n");
+    const Resultat refusee = surLesEcrans(d.chemin, "5\n0\n");
     EXPECT_NE(refusee.sortie.find("le candidat 1042 a été modifié depuis par " + nomDe(autre) + " le "),
               std::string::npos)
         << refusee.sortie;
@@ -89,15 +72,15 @@ TEST(JournalPartage, uneAnnulationRefuseeApresLaModificationDUnAutre) {
     EXPECT_EQ(refusee.sortie.find("L'annuler ?"), std::string::npos) << "no question for an undo refused";
     EXPECT_EQ(lireFichier(d / "part2.don"), apresLesDeux);
 
-    const Resultat sienne = aLEcran(d.chemin, "5\no\n0\n", autre);
+    const Resultat sienne = surLesEcrans(d.chemin, "5\no\n0\n", autre);
     EXPECT_NE(sienne.sortie.find("Modification annulée\n"), std::string::npos) << sienne.sortie;
     EXPECT_NE(lireFichier(d / "part2.don").find("18.00"), std::string::npos);
 
-    const Resultat racine = aLEcran(d.chemin, "5\no\n0\n");
+    const Resultat racine = surLesEcrans(d.chemin, "5\no\n0\n");
     EXPECT_NE(racine.sortie.find("Modification annulée\n"), std::string::npos) << racine.sortie;
     EXPECT_EQ(lireFichier(d / "part2.don"), REGISTRE);
 
-    const Resultat journal = journalDe(d.chemin, autre);
+    const Resultat journal = leJournal(d.chemin, {"--journal"}, autre);
     EXPECT_EQ(journal.statut, 0);
     EXPECT_EQ(occurrences(journal.sortie, "  root  "), 2u) << journal.sortie;
     EXPECT_EQ(occurrences(journal.sortie, "  " + nomDe(autre) + "  "), 2u) << journal.sortie;
@@ -109,10 +92,10 @@ TEST(JournalPartage, unNumeroReprisEmpecheLAnnulationDuRetrait) {
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", REGISTRE);
     partagerAvec(d / "part2.don", autre);
-    ASSERT_EQ(aLEcran(d.chemin, "1\n1042\nr\no\n0\n").statut, 0);
-    ASSERT_EQ(aLEcran(d.chemin, "2\n1042\nMartin\nAnne\n10\n11\n12\n13\nn\nq\n0\n", autre).statut, 0);
+    ASSERT_EQ(surLesEcrans(d.chemin, "1\n1042\nr\no\n0\n").statut, 0);
+    ASSERT_EQ(surLesEcrans(d.chemin, "2\n1042\nMartin\nAnne\n10\n11\n12\n13\nn\nq\n0\n", autre).statut, 0);
     const std::string avant = lireFichier(d / "part2.don");
-    const Resultat r = aLEcran(d.chemin, "5\n0\n");
+    const Resultat r = surLesEcrans(d.chemin, "5\n0\n");
     EXPECT_NE(r.sortie.find("le candidat 1042 a été modifié depuis par " + nomDe(autre)), std::string::npos)
         << r.sortie;
     EXPECT_EQ(lireFichier(d / "part2.don"), avant);
@@ -127,21 +110,21 @@ TEST(JournalPartage, unUtilisateurQuiNePeutQueLireNeFaitQueLire) {
     ecrireFichier(d / "part2.don", REGISTRE);
     ASSERT_EQ(chown((d / "part2.don").c_str(), 0, 0), 0);
     ASSERT_EQ(chmod((d / "part2.don").c_str(), 0644), 0);
-    ASSERT_EQ(aLEcran(d.chemin, "1\n1042\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
+    ASSERT_EQ(surLesEcrans(d.chemin, "1\n1042\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
     struct stat journal;
     ASSERT_EQ(stat((d / "part2.don.journal").c_str(), &journal), 0);
     EXPECT_EQ(journal.st_mode & 07777, 0644u);
     EXPECT_EQ(journal.st_uid, 0u);
     const std::string lignes = lireFichier(d / "part2.don.journal");
 
-    const Resultat lecteur = aLEcran(d.chemin, "1\n1042\nh\nq\n5\n0\n", autre);
+    const Resultat lecteur = surLesEcrans(d.chemin, "1\n1042\nh\nq\n5\n0\n", autre);
     EXPECT_EQ(lecteur.statut, 0);
     EXPECT_NE(lecteur.sortie.find("correction du candidat 1042 Zola Émile : maths 12.50 → 18.00"),
               std::string::npos)
         << lecteur.sortie;
     EXPECT_NE(lecteur.sortie.find("le fichier n'accepte pas d'écriture"), std::string::npos) << lecteur.sortie;
     EXPECT_EQ(lecteur.sortie.find("L'annuler ?"), std::string::npos);
-    const Resultat liste = journalDe(d.chemin, autre);
+    const Resultat liste = leJournal(d.chemin, {"--journal"}, autre);
     EXPECT_EQ(liste.statut, 0);
     EXPECT_NE(liste.sortie.find("  root  correction du candidat 1042"), std::string::npos) << liste.sortie;
     EXPECT_EQ(lireFichier(d / "part2.don.journal"), lignes) << "the reader wrote nothing";
@@ -153,7 +136,7 @@ TEST(JournalPartage, leJournalPrendLeProprietaireEtLeModeDuRegistre) {
     ecrireFichier(d / "part2.don", REGISTRE);
     ASSERT_EQ(chown((d / "part2.don").c_str(), static_cast<uid_t>(autre), 0), 0);
     ASSERT_EQ(chmod((d / "part2.don").c_str(), 0640), 0);
-    ASSERT_EQ(aLEcran(d.chemin, "1\n1042\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
+    ASSERT_EQ(surLesEcrans(d.chemin, "1\n1042\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
     struct stat registre, journal;
     ASSERT_EQ(stat((d / "part2.don").c_str(), &registre), 0);
     ASSERT_EQ(stat((d / "part2.don.journal").c_str(), &journal), 0);
@@ -161,8 +144,8 @@ TEST(JournalPartage, leJournalPrendLeProprietaireEtLeModeDuRegistre) {
     EXPECT_EQ(journal.st_gid, registre.st_gid);
     EXPECT_EQ(journal.st_mode & 07777, registre.st_mode & 07777);
     // The owner's own session appends to it.
-    ASSERT_EQ(aLEcran(d.chemin, "1\n1042\nc\n\n\n19\n\n\n\nq\n0\n", autre).statut, 0);
-    EXPECT_EQ(occurrences(journalDe(d.chemin).sortie, "correction du candidat 1042"), 2u);
+    ASSERT_EQ(surLesEcrans(d.chemin, "1\n1042\nc\n\n\n19\n\n\n\nq\n0\n", autre).statut, 0);
+    EXPECT_EQ(occurrences(leJournal(d.chemin).sortie, "correction du candidat 1042"), 2u);
 }
 
 // ---------------------------------------------------------------- a save cut at each step
@@ -231,17 +214,17 @@ TEST(JournalPartage, uneSauvegardeCoupeeAChaqueEtape) {
         ASSERT_EQ(corrige, c.dansLeFichier);
         // Read without the lock, before anyone settles it: as the file says.
         const std::string dit = "correction du candidat 1042 Zola Émile : maths 12.50 → 18.00";
-        EXPECT_EQ(journalDe(d.chemin).sortie.find(dit) != std::string::npos, c.dansLeFichier);
+        EXPECT_EQ(leJournal(d.chemin).sortie.find(dit) != std::string::npos, c.dansLeFichier);
         // The next session's save settles it, then writes its own.
-        ASSERT_EQ(aLEcran(d.chemin, "1\n1007\nc\n\n\n\n\n\n1\nq\n0\n").statut, 0);
-        const Resultat journal = journalDe(d.chemin);
+        ASSERT_EQ(surLesEcrans(d.chemin, "1\n1007\nc\n\n\n\n\n\n1\nq\n0\n").statut, 0);
+        const Resultat journal = leJournal(d.chemin);
         EXPECT_EQ(journal.sortie.find(dit) != std::string::npos, c.dansLeFichier) << journal.sortie;
         EXPECT_NE(journal.sortie.find("correction du candidat 1007"), std::string::npos);
         EXPECT_EQ(lireFichier(d / "part2.don").find("18.00") != std::string::npos, c.dansLeFichier);
         const std::string brut = lireFichier(d / "part2.don.journal");
         EXPECT_EQ(occurrences(brut, "\tsans-suite\t"), c.etape == Etape::ligneEcrite ? 1u : 0u) << brut;
         // And the undo of the last change sees the one before as it is.
-        ASSERT_EQ(aLEcran(d.chemin, "5\no\n5\no\n0\n").statut, 0);
+        ASSERT_EQ(surLesEcrans(d.chemin, "5\no\n5\no\n0\n").statut, 0);
         EXPECT_EQ(lireFichier(d / "part2.don"), REGISTRE);
     }
 }
@@ -251,26 +234,26 @@ TEST(JournalPartage, uneSauvegardeCoupeeAChaqueEtape) {
 TEST(JournalPartage, uneDerniereLigneCoupee) {
     DossierTemporaire d;
     ecrireFichier(d / "part2.don", REGISTRE);
-    ASSERT_EQ(aLEcran(d.chemin, "1\n1042\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
+    ASSERT_EQ(surLesEcrans(d.chemin, "1\n1042\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
     const std::string entier = lireFichier(d / "part2.don.journal");
     // Half of a line like the first one: a change of 1007 that never was.
     std::string coupee = entier.substr(0, entier.find('\n'));
     coupee.replace(coupee.find("\t1042\t"), 6, "\t1007\t");
-    coupee.replace(0, 1, "9");
+    coupee[0] = '9';
     ecrireFichier(d / "part2.don.journal", entier + coupee.substr(0, coupee.size() - 4));
-    const Resultat lu = journalDe(d.chemin);
+    const Resultat lu = leJournal(d.chemin);
     EXPECT_EQ(lu.statut, 0);
     EXPECT_NE(lu.sortie.find("ligne abîmée du journal (octet " + std::to_string(entier.size()) + ")"),
               std::string::npos)
         << lu.sortie;
     EXPECT_EQ(lu.sortie.find("candidat 1007"), std::string::npos);
-    ASSERT_EQ(aLEcran(d.chemin, "1\n1007\nc\n\n\n\n\n\n1\nq\n0\n").statut, 0);
-    const Resultat apres = journalDe(d.chemin);
+    ASSERT_EQ(surLesEcrans(d.chemin, "1\n1007\nc\n\n\n\n\n\n1\nq\n0\n").statut, 0);
+    const Resultat apres = leJournal(d.chemin);
     EXPECT_NE(apres.sortie.find("correction du candidat 1007"), std::string::npos) << apres.sortie;
     EXPECT_NE(apres.sortie.find("correction du candidat 1042"), std::string::npos);
     EXPECT_EQ(occurrences(apres.sortie, "ligne abîmée"), 1u);
     // The undo takes the last change back, not the cut line.
-    const Resultat annule = aLEcran(d.chemin, "5\no\n0\n");
+    const Resultat annule = surLesEcrans(d.chemin, "5\no\n0\n");
     EXPECT_NE(annule.sortie.find("Votre dernière modification : correction du candidat 1007"), std::string::npos)
         << annule.sortie;
 }
@@ -300,9 +283,9 @@ TEST(JournalPartage, uneSessionTueePendantSaSauvegarde) {
         const int statut = attendre(pid);
         const bool corrige = lireFichier(d / "part2.don").find("\nPrénom 7\n19.00\t") != std::string::npos;
         // The next session settles it, then saves its own change.
-        ASSERT_EQ(aLEcran(d.chemin, "1\n8\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
+        ASSERT_EQ(surLesEcrans(d.chemin, "1\n8\nc\n\n\n18\n\n\n\nq\n0\n").statut, 0);
         EXPECT_EQ(desaccordJournal(d.chemin), "");
-        const Resultat journal = journalDe(d.chemin);
+        const Resultat journal = leJournal(d.chemin);
         EXPECT_EQ(journal.sortie.find("correction du candidat 7 ") != std::string::npos, corrige)
             << journal.sortie << (statut == 0 ? "(the session had ended)" : "");
         EXPECT_NE(journal.sortie.find("correction du candidat 8 "), std::string::npos);
@@ -323,7 +306,7 @@ TEST(JournalPartage, unJournalQuiNeSEcritPasLaisseConsulter) {
     partagerAvec(d / "part2.don", autre);
     ecrireFichier(d / "part2.don.journal", "");
     ASSERT_EQ(chmod((d / "part2.don.journal").c_str(), 0644), 0);
-    const Resultat r = aLEcran(d.chemin, "1\n1042\nc\n0\n", autre);
+    const Resultat r = surLesEcrans(d.chemin, "1\n1042\nc\n0\n", autre);
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie.rfind("part2.don ne peut pas être enregistré : son journal part2.don.journal n'accepte pas "
                              "d'écriture\n",

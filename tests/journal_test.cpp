@@ -20,24 +20,6 @@ using namespace dupontZola::fichier;
 
 namespace {
 
-Resultat surLesEcrans(const std::string& dossier, const std::string& entree, int utilisateur = -1) {
-    Lancement l = sessionSur(Menu::ecrans, dossier, entree);
-    l.utilisateur = utilisateur;
-    l.delaiSecondes = 30;
-    return lancer(l);
-}
-
-Resultat leJournal(const std::string& dossier, const std::vector<std::string>& arguments = {"--journal"},
-                   int utilisateur = -1) {
-    Lancement l;
-    l.programme = CANDIDATURES;
-    l.dossier = dossier;
-    l.arguments = arguments;
-    l.utilisateur = utilisateur;
-    l.delaiSecondes = 30;
-    return lancer(l);
-}
-
 size_t compter(const std::string& texte, const std::string& motif) {
     size_t n = 0;
     for (size_t i = texte.find(motif); i != std::string::npos; i = texte.find(motif, i + motif.size())) ++n;

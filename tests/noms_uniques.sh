@@ -8,7 +8,8 @@
 #
 # Needs Universal Ctags; skips (77) without it. Members of records and
 # enumerators are scoped by their type and left out; overloads in one file
-# count once.
+# count once. The tests' headers, linked with the same code, open no
+# namespace of the programs'.
 racine=${1:?usage: noms_uniques.sh RACINE}
 command -v ctags >/dev/null 2>&1 || { echo "ctags absent: test skipped"; exit 77; }
 ctags --version 2>/dev/null | grep -q 'Universal Ctags' || { echo "not Universal Ctags: test skipped"; exit 77; }
@@ -27,6 +28,20 @@ doubles=$(ctags -R -x --languages=C++ --kinds-C++=fcsgtuv --extras=-q \
 if [ -n "$doubles" ]; then
     echo "names defined in more than one file:"
     echo "$doubles"
+    exit 1
+fi
+# The tests' headers are linked with the programs' code: a named namespace
+# that both open would let a test's constant and a program's, spelt alike,
+# become one symbol.
+espaces() { ctags -R -x --languages=C++ --kinds-C++=n --_xformat='%N' "$@" | grep -v '^__anon' | sort -u; }
+lieu=$(mktemp -d) || exit 1
+espaces socle part2 guichet > "$lieu/programmes"
+espaces tests > "$lieu/tests"
+communs=$(comm -12 "$lieu/programmes" "$lieu/tests")
+rm -rf "$lieu"
+if [ -n "$communs" ]; then
+    echo "namespaces opened both by the programs and by the tests:"
+    echo "$communs"
     exit 1
 fi
 echo "every name defined once"

@@ -266,6 +266,23 @@ Lancement sessionSur(Menu menu, const std::string& dossier, const std::string& e
     return l;
 }
 
+Resultat surLesEcrans(const std::string& dossier, const std::string& entree, int utilisateur) {
+    Lancement l = sessionSur(Menu::ecrans, dossier, entree);
+    l.utilisateur = utilisateur;
+    l.delaiSecondes = 30;
+    return lancer(l);
+}
+
+Resultat leJournal(const std::string& dossier, const std::vector<std::string>& arguments, int utilisateur) {
+    Lancement l;
+    l.programme = CANDIDATURES;
+    l.dossier = dossier;
+    l.arguments = arguments;
+    l.utilisateur = utilisateur;
+    l.delaiSecondes = 30;
+    return lancer(l);
+}
+
 pid_t demarrer(const std::string& programme, const std::string& dossier) {
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");

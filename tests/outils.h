@@ -123,6 +123,13 @@ int utilisateurOrdinaire();
                                           "exists to whom permission bits apply";          \
     }
 
+// candidatures on its clerk's screens in `dossier`, fed `entree`, as the
+// user `utilisateur` when >= 0, within 30 s.
+Resultat surLesEcrans(const std::string& dossier, const std::string& entree, int utilisateur = -1);
+// candidatures --journal (or `arguments`) in `dossier`, as `utilisateur` when >= 0, within 30 s.
+Resultat leJournal(const std::string& dossier, const std::vector<std::string>& arguments = {"--journal"},
+                   int utilisateur = -1);
+
 // Runs tpart2 in `dossier`.
 Resultat lancerTpart2(const std::string& dossier);
 

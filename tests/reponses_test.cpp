@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace textes;
+using namespace attendus;
 
 size_t occurrences(const std::string& texte, const std::string& motif) {
     size_t n = 0;

@@ -13,7 +13,7 @@
 #include "part2/part2.h"
 #include "textes_menu.h"
 
-using namespace textes;
+using namespace attendus;
 
 namespace {
 

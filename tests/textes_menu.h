@@ -1,10 +1,11 @@
 // textes_menu.h - the texts that the forms and the menu print, as the tests
-// expect them, byte for byte.
+// expect them, byte for byte. Their own namespace: the programs' table of
+// texts is `textes`, and a name of each, spelt alike, would be one symbol.
 #pragma once
 
 #include <string>
 
-namespace textes {
+namespace attendus {
 
 inline const std::string MENU = "Menu :\n(1) Gestion Candidature\n(2) Affichage Candidature\n";
 inline const std::string ERREUR_LIGNE = "Erreur de saisie veuillez refaire votre choix ! \n";
@@ -73,4 +74,4 @@ inline const std::string AJOUT = MENU + "1" + SOUS_MENU + Q_ETUDIANT;
 inline const std::string MODIF = MENU + "1" + SOUS_MENU + Q_CANDIDAT;
 inline const std::string SUPPR = MENU + "1" + SOUS_MENU + Q_CANDIDAT;
 
-}  // namespace textes
+}  // namespace attendus

@@ -133,7 +133,7 @@ TEST(TypesDeFichier, LienVersRien) {
     Programme affichage = PROGRAMMES[1];
     affichage.entree = "2\n";
     const Resultat s = lancerBorne(affichage, d.chemin);
-    EXPECT_NE(s.sortie.find(textes::MENU), std::string::npos) << s.sortie;
+    EXPECT_NE(s.sortie.find(attendus::MENU), std::string::npos) << s.sortie;
     EXPECT_EQ(s.statut, 0);
     EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
 }
