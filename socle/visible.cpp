@@ -7,12 +7,6 @@ namespace {
 
 constexpr char CHIFFRES_HEXA[] = "0123456789ABCDEF";
 
-void echapperOctet(std::string& sortie, unsigned char c) {
-    sortie += "\\x";
-    sortie += CHIFFRES_HEXA[c >> 4];
-    sortie += CHIFFRES_HEXA[c & 0xF];
-}
-
 bool suiteUtf8(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // The C1 controls U+0080 to U+009F, as UTF-8: C2 80 to C2 9F.
@@ -43,36 +37,53 @@ size_t sequenceUtf8(const unsigned char* p) {
     return n;
 }
 
-void ajouterVisible(std::string& sortie, const char* texte) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(texte);
+char* ecrireVisible(char* p, const char* texte, size_t& colonnes) {
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(texte);
+    size_t n = 0;
     for (;;) {
-        // The common case, printable ASCII, a run at a time.
-        const unsigned char* debut = p;
-        while (*p >= 0x20 && *p < 0x7F) ++p;
-        sortie.append(reinterpret_cast<const char*>(debut), static_cast<size_t>(p - debut));
-        if (*p == '\0') return;
-        if (*p == '\n') {
-            sortie += '\n';
-            ++p;
+        // The common case, printable ASCII, a byte a column.
+        while (*t >= 0x20 && *t < 0x7F) {
+            *p++ = static_cast<char>(*t++);
+            ++n;
+        }
+        if (*t == '\0') break;
+        if (*t == '\n') {
+            *p++ = '\n';
+            ++t;
             continue;
         }
-        if (*p < 0x80) {
-            echapperOctet(sortie, *p++);
-            continue;
-        }
-        const size_t n = sequenceUtf8(p);
-        if (n == 0) {
-            echapperOctet(sortie, *p++);
-        } else if (estC1(p)) {
-            sortie += "\\u00";
-            sortie += CHIFFRES_HEXA[p[1] >> 4];
-            sortie += CHIFFRES_HEXA[p[1] & 0xF];
-            p += 2;
+        const size_t k = *t < 0x80 ? 0 : sequenceUtf8(t);
+        if (k == 0) {
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = CHIFFRES_HEXA[*t >> 4];
+            *p++ = CHIFFRES_HEXA[*t & 0xF];
+            ++t;
+            n += 4;
+        } else if (estC1(t)) {
+            memcpy(p, "\\u00", 4);
+            p[4] = CHIFFRES_HEXA[t[1] >> 4];
+            p[5] = CHIFFRES_HEXA[t[1] & 0xF];
+            p += 6;
+            t += 2;
+            n += 6;
         } else {
-            sortie.append(reinterpret_cast<const char*>(p), n);
-            p += n;
+            memcpy(p, t, k);
+            p += k;
+            t += k;
+            ++n;
         }
     }
+    colonnes = n;
+    return p;
+}
+
+void ajouterVisible(std::string& sortie, const char* texte) {
+    const size_t avant = sortie.size();
+    sortie.resize(avant + VISIBLE_AU_PLUS * strlen(texte));
+    size_t colonnes;
+    char* fin = ecrireVisible(sortie.data() + avant, texte, colonnes);
+    sortie.resize(static_cast<size_t>(fin - sortie.data()));
 }
 
 std::string visible(const char* texte) {
