@@ -221,6 +221,7 @@ ClesFrancaises clesFrancaises(const std::vector<const Candidat*>& candidats) {
     c.blocs.resize(taches);
     c.cles.resize(candidats.size());
     c.longueurs.resize(candidats.size());
+    c.tetes.resize(candidats.size());
     auto tache = [&](size_t t) {
         const CollateurDuFil ordre(collateurs().ordre);
         ClesConnues noms, prenoms;
@@ -244,6 +245,7 @@ ClesFrancaises clesFrancaises(const std::vector<const Candidat*>& candidats) {
         for (size_t i = premier; i < fin; ++i) {
             c.cles[i] = bloc.data() + debuts[i - premier];
             c.longueurs[i] = debuts[i - premier + 1] - debuts[i - premier];
+            c.tetes[i] = tete(c.cles[i], c.longueurs[i]);
         }
     };
     collateurs();  // opened before the threads start
@@ -266,12 +268,9 @@ void rangerEnFrancais(std::vector<const Candidat*>& candidats) {
     // Spread by the first byte of their key, then each share sorted on its
     // own thread: a letter's candidates never mix with another's.
     const size_t n = candidats.size();
+    const std::vector<uint64_t>& tetes = cles.tetes;
     std::vector<size_t> debuts(257, 0);
-    std::vector<uint64_t> tetes(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        tetes[i] = tete(cles.cles[i], cles.longueurs[i]);
-        ++debuts[(tetes[i] >> 56) + 1];
-    }
+    for (uint32_t i = 0; i < n; ++i) ++debuts[(tetes[i] >> 56) + 1];
     for (size_t k = 1; k < debuts.size(); ++k) debuts[k] += debuts[k - 1];
     std::vector<Element> elements(n);
     std::vector<size_t> places(debuts.begin(), debuts.end() - 1);
@@ -287,7 +286,11 @@ void rangerEnFrancais(std::vector<const Candidat*>& candidats) {
     else
         for (size_t k = 0; k < 256; ++k) trier(k);
     std::vector<const Candidat*> ranges(n);
-    for (size_t i = 0; i < n; ++i) ranges[i] = candidats[elements[i].indice];
+    auto rassembler = [&](size_t t) {
+        for (size_t i = t * PAR_TACHE, fin = std::min(n, i + PAR_TACHE); i < fin; ++i)
+            ranges[i] = candidats[elements[i].indice];
+    };
+    enParallele(tachesPour(n), rassembler);
     candidats.swap(ranges);
 }
 
