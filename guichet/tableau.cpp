@@ -15,6 +15,7 @@
 #include "part2/pliage.h"
 #include "socle/eclaireur.h"
 #include "socle/parallele.h"
+#include "socle/tampon.h"
 #include "socle/visible.h"
 #include "part2/reponses.h"
 #include "part2/textes.h"
@@ -49,44 +50,44 @@ char* ecrireTexte(char* p, const char* texte) {
 // The columns of a stored text are those of what is shown of it
 // (visible.h): an escape widens a name, and the columns after it move by
 // as much, at least one blank apart.
-char* colonne(char* p, const char* texte, size_t largeur) {
+char* colonne(char* p, const char (&champ)[TAILLE_TEXTE], size_t largeur) {
     size_t n;
-    p = ecrireVisible(p, texte, n);
+    p = ecrireChampVisible(p, champ, n);
     return blancs(p, n < largeur ? largeur - n : 1);
 }
 
+char* champ(char* p, const char (&texte)[TAILLE_TEXTE]) {
+    size_t colonnes;
+    return ecrireChampVisible(p, texte, colonnes);
+}
+
+// `texte`, of k bytes in a buffer of PLACE_MOYENNE, right-aligned in
+// `largeur` columns (at most 16): copied whole, as the room of a line
+// allows, since a copy of a known size costs less than one of k bytes.
+constexpr size_t PLACE_CHIFFRES = 32;
 char* aDroite(char* p, const char* texte, size_t k, size_t largeur) {
-    if (k < largeur) p = blancs(p, largeur - k);
-    memcpy(p, texte, k);
+    memset(p, ' ', 16);
+    if (k < largeur) p += largeur - k;
+    if (k <= PLACE_CHIFFRES) memcpy(p, texte, PLACE_CHIFFRES);
+    else memcpy(p, texte, k);
     return p + k;
 }
 
 // `n` right-aligned in `largeur` columns.
 char* nombreADroite(char* p, long long n, size_t largeur) {
-    char chiffres[24];
+    char chiffres[PLACE_MOYENNE];
     const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, n).ptr;
     return aDroite(p, chiffres, static_cast<size_t>(fin - chiffres), largeur);
 }
 
-// An average with two decimals and a comma, as virgule() writes it, without
-// printf for the plain ones: a float times 100 is exact in a double, and
-// the even rounding of the halves is printf's own.
+// An average as virgule() writes it, by the module's own formatter of
+// averages (tampon.h), the point made a comma.
 char* moyenneADroite(char* p, float moyenne, size_t largeur) {
-    const double centiemes = static_cast<double>(moyenne) * 100;
-    if (!(std::fabs(centiemes) < 1e15)) {
-        const std::string v = virgule(moyenne);
-        return aDroite(p, v.data(), v.size(), largeur);
-    }
-    const long long c = std::llrint(centiemes);
-    const long long a = c < 0 ? -c : c;
-    char texte[32];
-    char* t = texte;
-    if (c < 0 || (c == 0 && std::signbit(moyenne))) *t++ = '-';
-    t = std::to_chars(t, texte + sizeof texte, a / 100).ptr;
-    *t++ = ',';
-    *t++ = static_cast<char>('0' + a % 100 / 10);
-    *t++ = static_cast<char>('0' + a % 10);
-    return aDroite(p, texte, static_cast<size_t>(t - texte), largeur);
+    char texte[PLACE_MOYENNE];
+    const size_t k = formaterMoyenne(texte, moyenne);
+    if (k >= 3 && texte[k - 3] == '.') texte[k - 3] = ',';
+    else if (char* point = static_cast<char*>(memchr(texte, '.', k))) *point = ',';
+    return aDroite(p, texte, k, largeur);
 }
 
 // The bytes a task formats, in room made ahead and never cleared.
@@ -129,12 +130,11 @@ void ligneCandidat(Lignes& lignes, const Candidat& c) {
     *p++ = '\n';
     lignes.conclure(p);
     for (ListeChoix m = c.choix; m != nullptr; m = m->suiv) {
-        size_t colonnes;
         p = lignes.place(PLACE_LIGNE);
         p = ecrireTexte(p, "        - ");
-        p = ecrireVisible(p, m->ch.ville, colonnes);
+        p = champ(p, m->ch.ville);
         p = ecrireTexte(p, ", ");
-        p = ecrireVisible(p, m->ch.departement, colonnes);
+        p = champ(p, m->ch.departement);
         p = ecrireTexte(p, " (");
         p = nombreADroite(p, m->ch.valeur1, 0);
         p = ecrireTexte(p, ", ");
@@ -338,18 +338,17 @@ void afficherFormation(FILE* f, ListeCandidat l, const char* ville, const char* 
         p = nombreADroite(p, c.numero, 10);
         p = blancs(p, 2);
         p = colonne(p, c.nom, 20);
-        size_t colonnes;
         if (colonneVille || colonneDepartement) p = colonne(p, c.prenom, 20);
-        else p = ecrireVisible(p, c.prenom, colonnes);
-        if (colonneVille) p = ecrireVisible(p, r.choix->ville, colonnes);
-        if (colonneDepartement) p = ecrireVisible(p, r.choix->departement, colonnes);
+        else p = champ(p, c.prenom);
+        if (colonneVille) p = champ(p, r.choix->ville);
+        if (colonneDepartement) p = champ(p, r.choix->departement);
         while (p > texte && p[-1] == ' ') --p;
         *p++ = '\n';
         if (toutesVilles && tousDepartements) {
             p = ecrireTexte(p, FORMATION_RETRAIT);
-            p = ecrireVisible(p, r.choix->ville, colonnes);
+            p = champ(p, r.choix->ville);
             p = ecrireTexte(p, ", ");
-            p = ecrireVisible(p, r.choix->departement, colonnes);
+            p = champ(p, r.choix->departement);
             *p++ = '\n';
         }
         fwrite(texte, 1, static_cast<size_t>(p - texte), f);

@@ -1,7 +1,10 @@
 // visible.cpp - escapes for the bytes that act on a terminal.
 #include "socle/visible.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include "socle/tampon.h"
 
 namespace {
 
@@ -76,6 +79,37 @@ char* ecrireVisible(char* p, const char* texte, size_t& colonnes) {
     }
     colonnes = n;
     return p;
+}
+
+namespace {
+
+// Whether the first `n` bytes of `champ` are all printable ASCII, eight at
+// a time: a byte below 0x20 or from 0x7F up is flagged in its own high bit.
+// A borrow or a carry may flag a byte past the first one truly flagged,
+// never one before it, so the bytes before the first flagged are exact.
+bool imprimableAscii(const char (&champ)[TAILLE_TEXTE], size_t n) {
+    constexpr uint64_t UNS = 0x0101010101010101ull, HAUTS = 0x8080808080808080ull;
+    uint64_t mots[3] = {0, 0, 0};
+    memcpy(mots, champ, TAILLE_TEXTE);
+    for (size_t j = 0; j < 3 && 8 * j < n; ++j) {
+        const uint64_t x = mots[j];
+        const size_t k = n - 8 * j;
+        const uint64_t valides = k >= 8 ? ~0ull : (1ull << (8 * k)) - 1;
+        const uint64_t dessous = (x - 0x20 * UNS) & ~x;
+        const uint64_t dessus = x | (x + UNS);
+        if ((dessous | dessus) & HAUTS & valides) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+char* ecrireChampVisible(char* p, const char (&champ)[TAILLE_TEXTE], size_t& colonnes) {
+    const size_t n = longueurTexte(champ);
+    if (!imprimableAscii(champ, n)) return ecrireVisible(p, champ, colonnes);
+    memcpy(p, champ, TAILLE_TEXTE);
+    colonnes = n;
+    return p + n;
 }
 
 void ajouterVisible(std::string& sortie, const char* texte) {
