@@ -31,10 +31,10 @@ namespace {
 
 // Room for a line of the table or of a course's list, whatever its fields
 // hold: a text field escaped at most VISIBLE_AU_PLUS bytes a byte.
-constexpr size_t PLACE_CHAMP = VISIBLE_AU_PLUS * (TAILLE_TEXTE - 1) + 24;
+constexpr size_t PLACE_CHAMP_VU = VISIBLE_AU_PLUS * (TAILLE_TEXTE - 1) + 24;
 constexpr size_t PLACE_NOMBRE = 24;
 constexpr size_t PLACE_MOYENNE_VUE = 64;  // virgule() of any float
-constexpr size_t PLACE_LIGNE = 4 * PLACE_CHAMP + 4 * PLACE_MOYENNE_VUE + 4 * PLACE_NOMBRE + 64;
+constexpr size_t PLACE_LIGNE = 4 * PLACE_CHAMP_VU + 4 * PLACE_MOYENNE_VUE + 4 * PLACE_NOMBRE + 64;
 
 char* blancs(char* p, size_t n) {
     memset(p, ' ', n);
