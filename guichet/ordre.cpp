@@ -6,6 +6,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include "socle/eclaireur.h"
 #include "socle/memoire.h"
 #include "socle/parallele.h"
 
@@ -62,15 +63,53 @@ void ajouterCle(const UCollator* c, const char* texte, size_t n, std::vector<uin
     UErrorCode e = U_ZERO_ERROR;
     u_strFromUTF8WithSub(u, 64, &longueur, texte, static_cast<int32_t>(n), 0xFFFD, nullptr, &e);
     if (U_FAILURE(e)) longueur = 0;
-    const size_t avant = cle.size();
-    cle.resize(avant + 96);
-    int32_t k = ucol_getSortKey(c, u, longueur, cle.data() + avant, 96);
-    if (k > 96) {
-        cle.resize(avant + static_cast<size_t>(k));
-        k = ucol_getSortKey(c, u, longueur, cle.data() + avant, k);
+    uint8_t court[128];
+    int32_t k = ucol_getSortKey(c, u, longueur, court, sizeof court);
+    if (k <= static_cast<int32_t>(sizeof court)) {
+        cle.insert(cle.end(), court, court + k);
+        return;
     }
+    const size_t avant = cle.size();
+    cle.resize(avant + static_cast<size_t>(k));
+    k = ucol_getSortKey(c, u, longueur, cle.data() + avant, k);
     cle.resize(avant + static_cast<size_t>(k));
 }
+
+// The keys a task has made, by the text they are of: a register holds its
+// first names many times over, and its namesakes side by side, and a key
+// copied costs a fraction of one made. Bounded, so that a register of
+// names all different costs a look more, never a table as big as itself.
+class ClesConnues {
+public:
+    // Appends the key of `texte` to `bloc`, made or copied.
+    void ajouter(const UCollator* c, const char* texte, std::vector<uint8_t>& bloc) {
+        const size_t n = strlen(texte);
+        Connue& k = cases_[dispersion(texte, n) & (CASES - 1)];
+        if (k.texte != nullptr && k.longueurTexte == n && memcmp(k.texte, texte, n) == 0) {
+            const size_t avant = bloc.size();
+            bloc.resize(avant + k.longueur);
+            memcpy(bloc.data() + avant, bloc.data() + k.debut, k.longueur);
+            return;
+        }
+        const size_t avant = bloc.size();
+        ajouterCle(c, texte, n, bloc);
+        k = {texte, n, static_cast<uint32_t>(avant), static_cast<uint32_t>(bloc.size() - avant)};
+    }
+
+private:
+    static constexpr size_t CASES = 1024;
+    struct Connue {
+        const char* texte = nullptr;  // a field of the register, which outlives the keys' making
+        size_t longueurTexte = 0;
+        uint32_t debut = 0, longueur = 0;  // its key, in the task's block
+    };
+    static uint64_t dispersion(const char* texte, size_t n) {
+        uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(texte[i])) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+    Connue cases_[CASES];
+};
 
 // Candidates a task of the walks on several threads takes.
 constexpr size_t PAR_TACHE = 1 << 14;
@@ -182,18 +221,23 @@ ClesFrancaises clesFrancaises(const std::vector<const Candidat*>& candidats) {
     c.blocs.resize(taches);
     c.cles.resize(candidats.size());
     c.longueurs.resize(candidats.size());
+    c.tetes.resize(candidats.size());
     auto tache = [&](size_t t) {
         const CollateurDuFil ordre(collateurs().ordre);
+        ClesConnues noms, prenoms;
         std::vector<uint8_t>& bloc = c.blocs[t];
         const size_t premier = t * PAR_TACHE, fin = std::min(candidats.size(), premier + PAR_TACHE);
         bloc.reserve((fin - premier) * 48);
         std::vector<uint32_t> debuts;
         debuts.reserve(fin - premier + 1);
         for (size_t i = premier; i < fin; ++i) {
+            // The records lie where the file put them: asked for ahead.
+            if (i + Eclaireur::AVANCE < fin)
+                precharger(reinterpret_cast<uintptr_t>(candidats[i + Eclaireur::AVANCE]), sizeof(Candidat));
             const Candidat& k = *candidats[i];
             debuts.push_back(static_cast<uint32_t>(bloc.size()));
-            ajouterCle(ordre.c, k.nom, strlen(k.nom), bloc);
-            ajouterCle(ordre.c, k.prenom, strlen(k.prenom), bloc);
+            noms.ajouter(ordre.c, k.nom, bloc);
+            prenoms.ajouter(ordre.c, k.prenom, bloc);
             ajouterNumero(bloc, k.numero);
         }
         debuts.push_back(static_cast<uint32_t>(bloc.size()));
@@ -201,6 +245,7 @@ ClesFrancaises clesFrancaises(const std::vector<const Candidat*>& candidats) {
         for (size_t i = premier; i < fin; ++i) {
             c.cles[i] = bloc.data() + debuts[i - premier];
             c.longueurs[i] = debuts[i - premier + 1] - debuts[i - premier];
+            c.tetes[i] = tete(c.cles[i], c.longueurs[i]);
         }
     };
     collateurs();  // opened before the threads start
@@ -223,12 +268,9 @@ void rangerEnFrancais(std::vector<const Candidat*>& candidats) {
     // Spread by the first byte of their key, then each share sorted on its
     // own thread: a letter's candidates never mix with another's.
     const size_t n = candidats.size();
+    const std::vector<uint64_t>& tetes = cles.tetes;
     std::vector<size_t> debuts(257, 0);
-    std::vector<uint64_t> tetes(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        tetes[i] = tete(cles.cles[i], cles.longueurs[i]);
-        ++debuts[(tetes[i] >> 56) + 1];
-    }
+    for (uint32_t i = 0; i < n; ++i) ++debuts[(tetes[i] >> 56) + 1];
     for (size_t k = 1; k < debuts.size(); ++k) debuts[k] += debuts[k - 1];
     std::vector<Element> elements(n);
     std::vector<size_t> places(debuts.begin(), debuts.end() - 1);
@@ -244,7 +286,11 @@ void rangerEnFrancais(std::vector<const Candidat*>& candidats) {
     else
         for (size_t k = 0; k < 256; ++k) trier(k);
     std::vector<const Candidat*> ranges(n);
-    for (size_t i = 0; i < n; ++i) ranges[i] = candidats[elements[i].indice];
+    auto rassembler = [&](size_t t) {
+        for (size_t i = t * PAR_TACHE, fin = std::min(n, i + PAR_TACHE); i < fin; ++i)
+            ranges[i] = candidats[elements[i].indice];
+    };
+    enParallele(tachesPour(n), rassembler);
     candidats.swap(ranges);
 }
 

@@ -19,6 +19,7 @@ struct ClesFrancaises {
     std::vector<std::vector<uint8_t>> blocs;  // the keys, a block for each share of the candidates
     std::vector<const uint8_t*> cles;         // the key of candidate i
     std::vector<uint32_t> longueurs;          // and its length
+    std::vector<uint64_t> tetes;              // and its first eight bytes, as one number
 };
 
 // The keys of `candidats`, computed on several threads for a big register.

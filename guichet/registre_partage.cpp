@@ -221,7 +221,11 @@ Enregistrement enregistrerChangements(RegistrePartage& r, const Changement* chan
     const bool numeroPropose = n == 1 && changements[0].sorte == SorteChangement::creationCandidat &&
                                changements[0].numeroPropose;
     for (int essai = 0;; ++essai) {
-        const Prise prise = attendreRegistre(r.registre, {.annoncer = annoncerAttente, .renoncer = renoncerAAttendre});
+        Prise prise;
+        {
+            const InterruptionSurveillee ctrlC;  // on either menu, Ctrl-C gives this change up
+            prise = attendreRegistre(r.registre, {.annoncer = annoncerAttente, .renoncer = renoncerAAttendre});
+        }
         if (prise == Prise::renonce) {
             oublierInterruption();
             afficher(ATTENTE_ABANDONNEE);

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "guichet/ecran.h"
 #include "guichet/ordre.h"
 #include "part2/pliage.h"
+#include "socle/eclaireur.h"
 #include "socle/parallele.h"
+#include "socle/tampon.h"
 #include "socle/visible.h"
 #include "part2/reponses.h"
 #include "part2/textes.h"
@@ -21,72 +24,123 @@ using namespace textes;
 
 namespace {
 
+// The formatters below write at a pointer into room made for a whole
+// line, and return the end of what they wrote: a register of a million is
+// shown in about two hundred million bytes, and a capacity checked at
+// each of them costs more than the formatting.
+
+// Room for a line of the table or of a course's list, whatever its fields
+// hold: a text field escaped at most VISIBLE_AU_PLUS bytes a byte.
+constexpr size_t PLACE_CHAMP_VU = VISIBLE_AU_PLUS * (TAILLE_TEXTE - 1) + 24;
+constexpr size_t PLACE_NOMBRE = 24;
+constexpr size_t PLACE_MOYENNE_VUE = 64;  // virgule() of any float
+constexpr size_t PLACE_LIGNE = 4 * PLACE_CHAMP_VU + 4 * PLACE_MOYENNE_VUE + 4 * PLACE_NOMBRE + 64;
+
+char* blancs(char* p, size_t n) {
+    memset(p, ' ', n);
+    return p + n;
+}
+
+char* ecrireTexte(char* p, const char* texte) {
+    const size_t n = strlen(texte);
+    memcpy(p, texte, n);
+    return p + n;
+}
+
 // The columns of a stored text are those of what is shown of it
 // (visible.h): an escape widens a name, and the columns after it move by
 // as much, at least one blank apart.
-void colonne(std::string& ligne, const char* texte, size_t largeur) {
-    const size_t avant = ligne.size();
-    ajouterVisible(ligne, texte);
-    const size_t n = colonnesVisibles(texte);
-    (void)avant;
-    ligne.append(n < largeur ? largeur - n : 1, ' ');
+char* colonne(char* p, const char (&champ)[TAILLE_TEXTE], size_t largeur) {
+    size_t n;
+    p = ecrireChampVisible(p, champ, n);
+    return blancs(p, n < largeur ? largeur - n : 1);
+}
+
+char* champ(char* p, const char (&texte)[TAILLE_TEXTE]) {
+    size_t colonnes;
+    return ecrireChampVisible(p, texte, colonnes);
+}
+
+// `texte`, of k bytes in a buffer of PLACE_MOYENNE, right-aligned in
+// `largeur` columns (at most 16): copied whole, as the room of a line
+// allows, since a copy of a known size costs less than one of k bytes.
+constexpr size_t PLACE_CHIFFRES = 32;
+char* aDroite(char* p, const char* texte, size_t k, size_t largeur) {
+    memset(p, ' ', 16);
+    if (k < largeur) p += largeur - k;
+    if (k <= PLACE_CHIFFRES) memcpy(p, texte, PLACE_CHIFFRES);
+    else memcpy(p, texte, k);
+    return p + k;
 }
 
 // `n` right-aligned in `largeur` columns.
-void nombreADroite(std::string& ligne, long long n, size_t largeur) {
-    char chiffres[24];
+char* nombreADroite(char* p, long long n, size_t largeur) {
+    char chiffres[PLACE_MOYENNE];
     const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, n).ptr;
-    const size_t k = static_cast<size_t>(fin - chiffres);
-    if (k < largeur) ligne.append(largeur - k, ' ');
-    ligne.append(chiffres, k);
+    return aDroite(p, chiffres, static_cast<size_t>(fin - chiffres), largeur);
 }
 
-// An average with two decimals and a comma, as virgule() writes it, without
-// printf for the plain ones: a float times 100 is exact in a double, and
-// the even rounding of the halves is printf's own.
-void moyenneADroite(std::string& ligne, float moyenne, size_t largeur) {
-    const double centiemes = static_cast<double>(moyenne) * 100;
-    if (!(std::fabs(centiemes) < 1e15)) {
-        const std::string v = virgule(moyenne);
-        if (v.size() < largeur) ligne.append(largeur - v.size(), ' ');
-        ligne += v;
-        return;
+// An average as virgule() writes it, by the module's own formatter of
+// averages (tampon.h), the point made a comma.
+char* moyenneADroite(char* p, float moyenne, size_t largeur) {
+    char texte[PLACE_MOYENNE];
+    const size_t k = formaterMoyenne(texte, moyenne);
+    if (k >= 3 && texte[k - 3] == '.') texte[k - 3] = ',';
+    else if (char* point = static_cast<char*>(memchr(texte, '.', k))) *point = ',';
+    return aDroite(p, texte, k, largeur);
+}
+
+// The bytes a task formats, in room made ahead and never cleared.
+class Lignes {
+public:
+    // Room for `n` more bytes: where they go.
+    char* place(size_t n) {
+        if (taille_ + n > capacite_) grandir(taille_ + n);
+        return octets_.get() + taille_;
     }
-    const long long c = std::llrint(centiemes);
-    const long long a = c < 0 ? -c : c;
-    char texte[32];
-    char* p = texte;
-    if (c < 0 || (c == 0 && std::signbit(moyenne))) *p++ = '-';
-    p = std::to_chars(p, texte + sizeof texte, a / 100).ptr;
-    *p++ = ',';
-    *p++ = static_cast<char>('0' + a % 100 / 10);
-    *p++ = static_cast<char>('0' + a % 10);
-    const size_t k = static_cast<size_t>(p - texte);
-    if (k < largeur) ligne.append(largeur - k, ' ');
-    ligne.append(texte, k);
-}
+    // The bytes up to `fin` are written.
+    void conclure(const char* fin) { taille_ = static_cast<size_t>(fin - octets_.get()); }
+    void vider() { taille_ = 0; }
+    const char* octets() const { return octets_.get(); }
+    size_t taille() const { return taille_; }
 
-void ligneCandidat(std::string& ligne, const Candidat& c) {
-    nombreADroite(ligne, c.numero, 7);
-    ligne += ' ';
-    colonne(ligne, c.nom, 20);
-    colonne(ligne, c.prenom, 19);
-    moyenneADroite(ligne, c.moyMaths, 6);
-    moyenneADroite(ligne, c.moyFrancais, 6);
-    moyenneADroite(ligne, c.moyAnglais, 6);
-    moyenneADroite(ligne, c.moySpecialite, 6);
-    nombreADroite(ligne, c.nbChoix, 6);
-    ligne += '\n';
+private:
+    void grandir(size_t besoin) {
+        const size_t capacite = std::max(besoin, 2 * capacite_ + 4096);
+        std::unique_ptr<char[]> plus(new char[capacite]);
+        if (taille_ > 0) memcpy(plus.get(), octets_.get(), taille_);
+        octets_ = std::move(plus);
+        capacite_ = capacite;
+    }
+    std::unique_ptr<char[]> octets_;
+    size_t taille_ = 0, capacite_ = 0;
+};
+
+void ligneCandidat(Lignes& lignes, const Candidat& c) {
+    char* p = lignes.place(PLACE_LIGNE);
+    p = nombreADroite(p, c.numero, 7);
+    *p++ = ' ';
+    p = colonne(p, c.nom, 20);
+    p = colonne(p, c.prenom, 19);
+    p = moyenneADroite(p, c.moyMaths, 6);
+    p = moyenneADroite(p, c.moyFrancais, 6);
+    p = moyenneADroite(p, c.moyAnglais, 6);
+    p = moyenneADroite(p, c.moySpecialite, 6);
+    p = nombreADroite(p, c.nbChoix, 6);
+    *p++ = '\n';
+    lignes.conclure(p);
     for (ListeChoix m = c.choix; m != nullptr; m = m->suiv) {
-        ligne += "        - ";
-        ajouterVisible(ligne, m->ch.ville);
-        ligne += ", ";
-        ajouterVisible(ligne, m->ch.departement);
-        ligne += " (";
-        nombreADroite(ligne, m->ch.valeur1, 0);
-        ligne += ", ";
-        nombreADroite(ligne, m->ch.valeur2, 0);
-        ligne += ")\n";
+        p = lignes.place(PLACE_LIGNE);
+        p = ecrireTexte(p, "        - ");
+        p = champ(p, m->ch.ville);
+        p = ecrireTexte(p, ", ");
+        p = champ(p, m->ch.departement);
+        p = ecrireTexte(p, " (");
+        p = nombreADroite(p, m->ch.valeur1, 0);
+        p = ecrireTexte(p, ", ");
+        p = nombreADroite(p, m->ch.valeur2, 0);
+        p = ecrireTexte(p, ")\n");
+        lignes.conclure(p);
     }
 }
 
@@ -188,7 +242,7 @@ void afficherTableau(FILE* f, ListeCandidat l) {
     // be formatted for nobody while the menu waits.
     constexpr size_t PAR_PART = 4096, PARTS = 32;
     struct Tour {
-        std::string parts[PARTS];
+        Lignes parts[PARTS];
         size_t nombre = 0;
         FILE* flux = nullptr;
     };
@@ -197,7 +251,7 @@ void afficherTableau(FILE* f, ListeCandidat l) {
     bool enCours = false;
     const auto ecrireTour = [](void* p) -> void* {
         Tour& t = *static_cast<Tour*>(p);
-        for (size_t k = 0; k < t.nombre && !ferror(t.flux); ++k) fwrite(t.parts[k].data(), 1, t.parts[k].size(), t.flux);
+        for (size_t k = 0; k < t.nombre && !ferror(t.flux); ++k) fwrite(t.parts[k].octets(), 1, t.parts[k].taille(), t.flux);
         return nullptr;
     };
     size_t rond = 0;
@@ -207,10 +261,17 @@ void afficherTableau(FILE* f, ListeCandidat l) {
         t.nombre = (fin - debut + PAR_PART - 1) / PAR_PART;
         t.flux = f;
         auto formater = [&](size_t k) {
-            std::string& lignes = t.parts[k];
-            lignes.clear();
+            Lignes& lignes = t.parts[k];
+            lignes.vider();
             const size_t dernier = std::min(fin, debut + (k + 1) * PAR_PART);
-            for (size_t i = debut + k * PAR_PART; i < dernier; ++i) ligneCandidat(lignes, *candidats[i]);
+            // In French order the records lie anywhere in memory: asked for
+            // ahead, as the walks of the module do (eclaireur.h).
+            for (size_t i = debut + k * PAR_PART; i < dernier; ++i) {
+                if (i + Eclaireur::AVANCE < dernier)
+                    precharger(reinterpret_cast<uintptr_t>(candidats[i + Eclaireur::AVANCE]), sizeof(Candidat));
+                if (i + Eclaireur::AVANCE_CHOIX < dernier) prechargerChoix(*candidats[i + Eclaireur::AVANCE_CHOIX]);
+                ligneCandidat(lignes, *candidats[i]);
+            }
         };
         if (t.nombre > 1) enParallele(t.nombre, formater);
         else formater(0);
@@ -269,27 +330,27 @@ void afficherFormation(FILE* f, ListeCandidat l, const char* ville, const char* 
     for (size_t i = 0; i < retenus.size() && !ferror(f); ++i) {
         const Retenu& r = retenus[i];
         const Candidat& c = *candidats[r.indice];
-        ligne.clear();
+        char texte[2 * PLACE_LIGNE];
+        char* p = texte;
         const std::string moyenne = enVirgule(r.moyenne);
-        if (moyenne.size() < 7) ligne.append(7 - moyenne.size(), ' ');
-        ligne += moyenne;
-        ligne += ' ';
-        nombreADroite(ligne, c.numero, 10);
-        ligne += "  ";
-        colonne(ligne, c.nom, 20);
-        if (colonneVille || colonneDepartement) colonne(ligne, c.prenom, 20);
-        else ajouterVisible(ligne, c.prenom);
-        if (colonneVille) ajouterVisible(ligne, r.choix->ville);
-        if (colonneDepartement) ajouterVisible(ligne, r.choix->departement);
-        while (!ligne.empty() && ligne.back() == ' ') ligne.pop_back();
-        ligne += '\n';
+        p = aDroite(p, moyenne.data(), moyenne.size(), 7);
+        *p++ = ' ';
+        p = nombreADroite(p, c.numero, 10);
+        p = blancs(p, 2);
+        p = colonne(p, c.nom, 20);
+        if (colonneVille || colonneDepartement) p = colonne(p, c.prenom, 20);
+        else p = champ(p, c.prenom);
+        if (colonneVille) p = champ(p, r.choix->ville);
+        if (colonneDepartement) p = champ(p, r.choix->departement);
+        while (p > texte && p[-1] == ' ') --p;
+        *p++ = '\n';
         if (toutesVilles && tousDepartements) {
-            ligne += FORMATION_RETRAIT;
-            ajouterVisible(ligne, r.choix->ville);
-            ligne += ", ";
-            ajouterVisible(ligne, r.choix->departement);
-            ligne += '\n';
+            p = ecrireTexte(p, FORMATION_RETRAIT);
+            p = champ(p, r.choix->ville);
+            p = ecrireTexte(p, ", ");
+            p = champ(p, r.choix->departement);
+            *p++ = '\n';
         }
-        fwrite(ligne.data(), 1, ligne.size(), f);
+        fwrite(texte, 1, static_cast<size_t>(p - texte), f);
     }
 }

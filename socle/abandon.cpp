@@ -11,16 +11,33 @@ volatile sig_atomic_t recue = 0;
 
 void marquer(int) { recue = 1; }
 
-}  // namespace
-
-void surveillerInterruption() {
-    struct sigaction avant {};
-    if (sigaction(SIGINT, nullptr, &avant) != 0 || avant.sa_handler == SIG_IGN) return;
+// Marks SIGINT from now on, `avant` receiving what it did; false when it
+// is left alone.
+bool marquerInterruption(struct sigaction& avant) {
+    if (sigaction(SIGINT, nullptr, &avant) != 0 || avant.sa_handler == SIG_IGN) return false;
     struct sigaction action {};
     action.sa_handler = marquer;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: the blocked read returns, and the form with it
-    sigaction(SIGINT, &action, nullptr);
+    return sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+}  // namespace
+
+void surveillerInterruption() {
+    struct sigaction avant {};
+    marquerInterruption(avant);
+}
+
+InterruptionSurveillee::InterruptionSurveillee() {
+    // Already watched (the screens): nothing to give back, and a mark made
+    // before stays theirs.
+    rendre = marquerInterruption(avant) && avant.sa_handler != marquer;
+    if (rendre) recue = 0;
+}
+
+InterruptionSurveillee::~InterruptionSurveillee() {
+    if (rendre) sigaction(SIGINT, &avant, nullptr);
 }
 
 bool interruptionRecue() { return recue != 0; }

@@ -3,6 +3,8 @@
 // with the answers typed so far lost without a word.
 #pragma once
 
+#include <csignal>
+
 // From now on SIGINT marks the interruption instead of ending the process,
 // and interrupts the read under way. Left alone when SIGINT is ignored (a
 // program started in the background): whoever started it wants it so.
@@ -16,3 +18,16 @@ bool interruptionRecue();
 // a moment then.
 bool interruptionDe(int erreur);
 void oublierInterruption();
+
+// SIGINT watched as surveillerInterruption does for the time of one wait,
+// then given back what it did before: the application menu, which SIGINT
+// ends, lets a clerk give up a save that waits for another program's
+// without ending the session.
+struct InterruptionSurveillee {
+    InterruptionSurveillee();
+    ~InterruptionSurveillee();
+    InterruptionSurveillee(const InterruptionSurveillee&) = delete;
+    InterruptionSurveillee& operator=(const InterruptionSurveillee&) = delete;
+    struct sigaction avant {};
+    bool rendre = false;
+};

@@ -7,15 +7,17 @@
 #include "socle/registre.h"
 #include "socle/precharger.h"
 
-// What a walk will read of node `m`: its choices, which usually lie side by
-// side in list order (the loader's promise, blocs.h). Reads `m` itself, so
-// `m` should have been asked for a little before.
-inline void prechargerNoeud(const MaillonCandidat* m) {
-    if (m->cand.choix != nullptr) {
-        const int nombre = m->cand.nbChoix < 1 ? 1 : m->cand.nbChoix > 8 ? 8 : m->cand.nbChoix;
-        precharger(reinterpret_cast<uintptr_t>(m->cand.choix), static_cast<uintptr_t>(nombre) * sizeof(MaillonChoix));
+// What a walk will read of candidate `c`: its choices, which usually lie
+// side by side in list order (the loader's promise, blocs.h). Reads `c`
+// itself, so `c` should have been asked for a little before.
+inline void prechargerChoix(const Candidat& c) {
+    if (c.choix != nullptr) {
+        const int nombre = c.nbChoix < 1 ? 1 : c.nbChoix > 8 ? 8 : c.nbChoix;
+        precharger(reinterpret_cast<uintptr_t>(c.choix), static_cast<uintptr_t>(nombre) * sizeof(MaillonChoix));
     }
 }
+
+inline void prechargerNoeud(const MaillonCandidat* m) { prechargerChoix(m->cand); }
 
 // A scout that goes AVANCE nodes ahead of a walk over a register and asks
 // for what those nodes hold. The nodes lie wherever the file and the sort

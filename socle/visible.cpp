@@ -1,17 +1,14 @@
 // visible.cpp - escapes for the bytes that act on a terminal.
 #include "socle/visible.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include "socle/tampon.h"
 
 namespace {
 
 constexpr char CHIFFRES_HEXA[] = "0123456789ABCDEF";
-
-void echapperOctet(std::string& sortie, unsigned char c) {
-    sortie += "\\x";
-    sortie += CHIFFRES_HEXA[c >> 4];
-    sortie += CHIFFRES_HEXA[c & 0xF];
-}
 
 bool suiteUtf8(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -43,36 +40,84 @@ size_t sequenceUtf8(const unsigned char* p) {
     return n;
 }
 
-void ajouterVisible(std::string& sortie, const char* texte) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(texte);
+char* ecrireVisible(char* p, const char* texte, size_t& colonnes) {
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(texte);
+    size_t n = 0;
     for (;;) {
-        // The common case, printable ASCII, a run at a time.
-        const unsigned char* debut = p;
-        while (*p >= 0x20 && *p < 0x7F) ++p;
-        sortie.append(reinterpret_cast<const char*>(debut), static_cast<size_t>(p - debut));
-        if (*p == '\0') return;
-        if (*p == '\n') {
-            sortie += '\n';
-            ++p;
+        // The common case, printable ASCII, a byte a column.
+        while (*t >= 0x20 && *t < 0x7F) {
+            *p++ = static_cast<char>(*t++);
+            ++n;
+        }
+        if (*t == '\0') break;
+        if (*t == '\n') {
+            *p++ = '\n';
+            ++t;
             continue;
         }
-        if (*p < 0x80) {
-            echapperOctet(sortie, *p++);
-            continue;
-        }
-        const size_t n = sequenceUtf8(p);
-        if (n == 0) {
-            echapperOctet(sortie, *p++);
-        } else if (estC1(p)) {
-            sortie += "\\u00";
-            sortie += CHIFFRES_HEXA[p[1] >> 4];
-            sortie += CHIFFRES_HEXA[p[1] & 0xF];
-            p += 2;
+        const size_t k = *t < 0x80 ? 0 : sequenceUtf8(t);
+        if (k == 0) {
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = CHIFFRES_HEXA[*t >> 4];
+            *p++ = CHIFFRES_HEXA[*t & 0xF];
+            ++t;
+            n += 4;
+        } else if (estC1(t)) {
+            memcpy(p, "\\u00", 4);
+            p[4] = CHIFFRES_HEXA[t[1] >> 4];
+            p[5] = CHIFFRES_HEXA[t[1] & 0xF];
+            p += 6;
+            t += 2;
+            n += 6;
         } else {
-            sortie.append(reinterpret_cast<const char*>(p), n);
-            p += n;
+            memcpy(p, t, k);
+            p += k;
+            t += k;
+            ++n;
         }
     }
+    colonnes = n;
+    return p;
+}
+
+namespace {
+
+// Whether the first `n` bytes of `champ` are all printable ASCII, eight at
+// a time: a byte below 0x20 or from 0x7F up is flagged in its own high bit.
+// A borrow or a carry may flag a byte past the first one truly flagged,
+// never one before it, so the bytes before the first flagged are exact.
+bool imprimableAscii(const char (&champ)[TAILLE_TEXTE], size_t n) {
+    constexpr uint64_t UNS = 0x0101010101010101ull, HAUTS = 0x8080808080808080ull;
+    uint64_t mots[3] = {0, 0, 0};
+    memcpy(mots, champ, TAILLE_TEXTE);
+    for (size_t j = 0; j < 3 && 8 * j < n; ++j) {
+        const uint64_t x = mots[j];
+        const size_t k = n - 8 * j;
+        const uint64_t valides = k >= 8 ? ~0ull : (1ull << (8 * k)) - 1;
+        const uint64_t dessous = (x - 0x20 * UNS) & ~x;
+        const uint64_t dessus = x | (x + UNS);
+        if ((dessous | dessus) & HAUTS & valides) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+char* ecrireChampVisible(char* p, const char (&champ)[TAILLE_TEXTE], size_t& colonnes) {
+    const size_t n = longueurTexte(champ);
+    if (!imprimableAscii(champ, n)) return ecrireVisible(p, champ, colonnes);
+    memcpy(p, champ, TAILLE_TEXTE);
+    colonnes = n;
+    return p + n;
+}
+
+void ajouterVisible(std::string& sortie, const char* texte) {
+    const size_t avant = sortie.size();
+    sortie.resize(avant + VISIBLE_AU_PLUS * strlen(texte));
+    size_t colonnes;
+    char* fin = ecrireVisible(sortie.data() + avant, texte, colonnes);
+    sortie.resize(static_cast<size_t>(fin - sortie.data()));
 }
 
 std::string visible(const char* texte) {

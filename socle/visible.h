@@ -9,9 +9,19 @@
 #include <cstddef>
 #include <string>
 
+#include "socle/champ.h"
+
 // Appends `texte` to `sortie`, escaped: a C0 control or DEL as \x1B, a C1
 // control as \u009B, a byte of no UTF-8 sequence as \xFF.
 void ajouterVisible(std::string& sortie, const char* texte);
+// The same at `p`, which has room for VISIBLE_AU_PLUS bytes a byte of
+// `texte`: returns the end of what it wrote, and its columns in `colonnes`
+// (as colonnesVisibles counts them).
+constexpr size_t VISIBLE_AU_PLUS = 6;
+char* ecrireVisible(char* p, const char* texte, size_t& colonnes);
+// The same for a record's text field, faster for the plain ones: it may
+// write up to TAILLE_TEXTE bytes past the end it returns.
+char* ecrireChampVisible(char* p, const char (&champ)[TAILLE_TEXTE], size_t& colonnes);
 std::string visible(const char* texte);
 
 // The length of the well-formed UTF-8 sequence at `p` (which holds at

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "outils.h"
+#include "textes_menu.h"
 
 namespace {
 
@@ -299,7 +300,7 @@ bool attendreTexte(int fd, std::string& sortie, size_t& depuis, const std::strin
     }
 }
 
-Interactif piloter(const std::string& dossier, const std::vector<Etape>& etapes) {
+Interactif piloter(const std::string& dossier, const std::vector<Etape>& etapes, const char* option = nullptr) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     const pid_t pid = fork();
@@ -311,7 +312,7 @@ Interactif piloter(const std::string& dossier, const std::vector<Etape>& etapes)
         signal(SIGINT, SIG_DFL);
         if (chdir(dossier.c_str()) != 0) _exit(120);
         alarm(30);  // a step that never comes ends the child instead of hanging the test
-        execl(CANDIDATURES, CANDIDATURES, static_cast<char*>(nullptr));
+        execl(CANDIDATURES, CANDIDATURES, option, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(in[0]);
@@ -658,6 +659,28 @@ TEST(Guichet, ctrlCPendantLAttenteAbandonneLaModification) {
     EXPECT_EQ(r.sortie.find("Enregistré"), std::string::npos) << r.sortie;
     EXPECT_EQ(lireFichier(d / "part2.don"), REGISTRE);
     EXPECT_EQ(horsJournal(d.entrees()), std::vector<std::string>{"part2.don"});
+}
+
+// The same on the application menu, which SIGINT otherwise ends: the
+// change given up, the menu back, the session on; a second change saved.
+TEST(Guichet, ctrlCPendantLAttenteSurLeMenuSimple) {
+    DossierTemporaire d;
+    ecrireFichier(d / "part2.don", REGISTRE);
+    VerrouTenu verrou{d / "part2.don.verrou"};
+    const Interactif r = piloter(
+        d.chemin,
+        {
+            {attendus::MENU.c_str(), false, "1\n1\nDupont\nNice\n"},
+            {attendus::Q_DEPARTEMENT.c_str(), false, "Droit\n", [&] { verrou.prendre(); }},
+            {"modification)\n", true, "Modification non enregistrée (Ctrl-C) : rien n'est changé\n"},
+            {attendus::MENU.c_str(), false, "1\n1\nDupont\nLille\nDroit\n", [&] { verrou.rendre(); }},
+            {"Lille", false, "3\n"},
+        },
+        "--menu-simple");
+    EXPECT_EQ(r.statut, 0) << r.sortie;
+    const std::string fichier = lireFichier(d / "part2.don");
+    EXPECT_EQ(fichier.find("Nice"), std::string::npos) << fichier;
+    EXPECT_NE(fichier.find("Lille"), std::string::npos) << fichier;
 }
 
 }  // namespace

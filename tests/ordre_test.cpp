@@ -172,6 +172,36 @@ TEST(Visible, chaqueSorteDOctetEchappee) {
     }
 }
 
+// A record's field shown by the fast writer as by the general one, whatever
+// lies past its zero byte and wherever in it the byte to escape is.
+std::string champMontre(const std::string& stocke, char apres, size_t& colonnes) {
+    char champ[TAILLE_TEXTE];
+    memset(champ, apres, sizeof champ);
+    memcpy(champ, stocke.c_str(), stocke.size() + 1);
+    char sortie[VISIBLE_AU_PLUS * TAILLE_TEXTE + TAILLE_TEXTE];
+    char* fin = ecrireChampVisible(sortie, champ, colonnes);
+    return std::string(sortie, static_cast<size_t>(fin - sortie));
+}
+
+TEST(Visible, unChampCommeUnTexte) {
+    std::vector<std::string> champs = {"", "Zoé", "Saint-Exupéry", std::string(19, 'x'), std::string(8, 'y'),
+                                       std::string(16, 'z'), "\xC2\x9B" "2J", "a\tb", "\xFF", "\xC2\xA0"};
+    for (unsigned char limite : {0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xFF, 0x01})
+        for (size_t i = 0; i < TAILLE_TEXTE - 1; ++i) {
+            std::string s(TAILLE_TEXTE - 1, 'm');
+            s[i] = static_cast<char>(limite);
+            champs.push_back(s);
+            champs.push_back(s.substr(0, i + 1));
+        }
+    for (const std::string& s : champs)
+        for (char apres : {'\0', '\x01', '\xFF', 'a'}) {
+            SCOPED_TRACE(visible(s.c_str()) + " then " + std::to_string(static_cast<unsigned char>(apres)));
+            size_t colonnes = 0;
+            EXPECT_EQ(champMontre(s, apres, colonnes), visible(s.c_str()));
+            EXPECT_EQ(colonnes, colonnesVisibles(s.c_str()));
+        }
+}
+
 TEST(Ecran, lignesCoupeesEntreLesMotsEtComptesGroupes) {
     const std::string longue = "part2.don a été modifié par un autre programme : registre relu, modification enregistrée";
     EXPECT_EQ(pourLEcran(longue.c_str()),
