@@ -143,6 +143,16 @@ struct Relecture {
     ListeCandidat tenue = nullptr, lue = nullptr;
     bool comparable = false;
 };
+// A candidate another program created (avant null), removed (apres null) or changed.
+struct EcartRelu {
+    long numero;
+    const MaillonCandidat* avant;
+    const MaillonCandidat* apres;
+};
+
+// The candidates that differ between `tenue` and `lue` (the same number,
+// another record or other choices; a number in one only), by number.
+std::vector<EcartRelu> ecartsRelus(ListeCandidat tenue, ListeCandidat lue);
 // The identity of the file `i` describes, as identiteDe writes it.
 std::string texteIdentite(const Identite& i);
 // Journals at once another program's change the reread saw, as the next

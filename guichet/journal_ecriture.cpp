@@ -3,11 +3,9 @@
 // save and their settling.
 #include "guichet/journal.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,58 +187,6 @@ bool exterieurDuCandidat(const LigneJournal& l) {
 }
 
 namespace {
-
-// The same record and the same choices, in any order, node against node.
-bool memeCandidatRelu(const MaillonCandidat* a, const MaillonCandidat* b) {
-    if (!memeFiche(a->cand, b->cand)) return false;
-    const MaillonChoix* x = a->cand.choix;
-    const MaillonChoix* y = b->cand.choix;
-    bool dansLOrdre = true;
-    for (; x != nullptr && y != nullptr; x = x->suiv, y = y->suiv) dansLOrdre = dansLOrdre && memeChoix(x->ch, y->ch);
-    if (x != nullptr || y != nullptr) return false;
-    return dansLOrdre || memePhoto(photoDuMaillon(a), photoDuMaillon(b));
-}
-
-// A candidate the other program created (avant null), removed (apres null) or changed.
-struct EcartRelu {
-    long numero;
-    const MaillonCandidat* avant;
-    const MaillonCandidat* apres;
-};
-
-// The candidates that differ between `tenue` and `lue`, by number. Both
-// lists come from the same loader, so the same candidates lie in the same
-// order and are met in step; only those met out of step (a candidate
-// created, removed or renamed, which moves it) go through the table.
-std::vector<EcartRelu> ecartsRelus(ListeCandidat tenue, ListeCandidat lue) {
-    std::vector<EcartRelu> ecarts;
-    std::unordered_map<long, const MaillonCandidat*> horsPasTenus;
-    std::vector<const MaillonCandidat*> horsPasLus;
-    const MaillonCandidat* a = tenue;
-    const MaillonCandidat* b = lue;
-    for (; a != nullptr && b != nullptr; a = a->suiv, b = b->suiv) {
-        if (a->cand.numero == b->cand.numero) {
-            if (!memeCandidatRelu(a, b)) ecarts.push_back({a->cand.numero, a, b});
-            continue;
-        }
-        horsPasTenus.emplace(a->cand.numero, a);
-        horsPasLus.push_back(b);
-    }
-    for (; a != nullptr; a = a->suiv) horsPasTenus.emplace(a->cand.numero, a);
-    for (; b != nullptr; b = b->suiv) horsPasLus.push_back(b);
-    for (const MaillonCandidat* m : horsPasLus) {
-        const auto avant = horsPasTenus.find(m->cand.numero);
-        if (avant == horsPasTenus.end()) {
-            ecarts.push_back({m->cand.numero, nullptr, m});
-            continue;
-        }
-        if (!memeCandidatRelu(avant->second, m)) ecarts.push_back({m->cand.numero, avant->second, m});
-        horsPasTenus.erase(avant);
-    }
-    for (const auto& [numero, m] : horsPasTenus) ecarts.push_back({numero, m, nullptr});
-    std::sort(ecarts.begin(), ecarts.end(), [](const EcartRelu& x, const EcartRelu& y) { return x.numero < y.numero; });
-    return ecarts;
-}
 
 // The lines `exterieur` from `base` on, numbered from `prochain`: one a
 // candidate of `ecarts`, or one that says none changed; appended in parts

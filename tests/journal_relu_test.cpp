@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "guichet/journal.h"
+#include "part2/fichier.h"
 #include "outils.h"
 #include "journal_accord.h"
 #include "registres.h"
@@ -271,4 +272,37 @@ TEST(JournalRelu, unLecteurQuiRelitNEcritPasLeJournal) {
     ASSERT_EQ(surLesEcrans(d.chemin, "1\n1042\nc\n\n\n19\n\n\n\nq\n0\n").statut, 0);
     const std::string journal = leJournal(d.chemin).sortie;
     EXPECT_EQ(foisDans(journal, "part2.don modifié par un autre programme"), 1u) << journal;
+}
+
+// The comparison of the register held with the one read again: by
+// number, in step or out of it, short or long enough to go in slices.
+TEST(JournalRelu, lesEcartsParNumero) {
+    const std::string longue = registreEnDesordre(100000, 2);
+    std::string longueChangee = longue;
+    longueChangee.replace(longueChangee.find("\nPrénom 7\n"), 10, "\nPrénon 7\n");
+    const struct {
+        const char* pourquoi;
+        std::string tenue, lue;
+        std::vector<long> numeros;  // the candidates found changed, in order
+    } cas[] = {
+        {"the same file", REGISTRE, REGISTRE, {}},
+        {"an editor's change: removed, changed, created", REGISTRE, EDITE, {1007, 1042, 1100}},
+        {"the choices in another order are the same", REGISTRE, "2\n" + DUPONT + "2\n" + LYON + LILLE + ZOLA + "0\n", {}},
+        {"a renamed candidate moves in the list", REGISTRE,
+         "2\n" + DUPONT + "2\n" + LILLE + LYON + "1042\nAbel\nÉmile\n12.50\t 14.00\t 9.75\t 15.00\n0\n", {1042}},
+        {"a long register, one first name changed", longue, longueChangee, {7}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        FILE* f = fluxSur(c.tenue);
+        int n = 0;
+        ListeCandidat tenue = chargerRegistre(f, n, nullptr, nullptr);
+        f = fluxSur(c.lue);
+        ListeCandidat lue = chargerRegistre(f, n, nullptr, nullptr);
+        std::vector<long> trouves;
+        for (const EcartRelu& e : ecartsRelus(tenue, lue)) trouves.push_back(e.numero);
+        EXPECT_EQ(trouves, c.numeros);
+        LibererListeCandidat(tenue);
+        LibererListeCandidat(lue);
+    }
 }
