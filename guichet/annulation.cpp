@@ -63,8 +63,15 @@ Annulable derniereDe(const Registre& r, const std::string& utilisateur) {
     long genante = 0;
     for (const Depuis& l : depuis) {  // newest first
         if (l.exterieur) {
-            if (!a.gene) genante = l.numero, a.gene = true;
-            continue;
+            // Another program's change of an unknown part: the register as it is then tells.
+            if (l.candidat == EXTERIEUR_INCONNU) {
+                if (!a.gene) genante = l.numero, a.gene = true;
+                continue;
+            }
+            if (l.candidat != a.ligne.candidat) continue;
+            genante = l.numero;
+            a.gene = true;
+            break;
         }
         if (l.candidat != a.ligne.candidat) continue;
         const bool annulee = annulees.contains(l.numero);
@@ -160,6 +167,12 @@ bool annulerDerniereModification(Lecteur& l, RegistrePartage& r) {
         std::string jour, heure;
         jourEtHeure(a.genante.date, jour, heure);
         printf(ANNULATION_REFUSEE, a.ligne.candidat, a.genante.utilisateur.c_str(), jour.c_str(), heure.c_str());
+        return true;
+    }
+    if (a.gene && exterieurDuCandidat(a.genante)) {
+        std::string jour, heure;
+        jourEtHeure(a.genante.date, jour, heure);
+        printf(ANNULATION_REFUSEE_EXTERIEUR, a.ligne.candidat, jour.c_str(), heure.c_str());
         return true;
     }
     if (!telle) {

@@ -26,6 +26,16 @@ void champChange(std::string& s, const char* nom, const std::string& avant, cons
     s += t;
 }
 
+// The fields of the record that changed, each with its value before and after.
+void champsChanges(std::string& details, const Candidat& a, const Candidat& b) {
+    champChange(details, "nom", a.nom, b.nom);
+    champChange(details, "prénom", a.prenom, b.prenom);
+    champChange(details, "maths", moyenneTexte(a.moyMaths), moyenneTexte(b.moyMaths));
+    champChange(details, "français", moyenneTexte(a.moyFrancais), moyenneTexte(b.moyFrancais));
+    champChange(details, "anglais", moyenneTexte(a.moyAnglais), moyenneTexte(b.moyAnglais));
+    champChange(details, "spécialité", moyenneTexte(a.moySpecialite), moyenneTexte(b.moySpecialite));
+}
+
 bool choixParmi(const Choix& c, const std::vector<Choix>& liste, std::vector<bool>& pris) {
     for (size_t i = 0; i < liste.size(); ++i)
         if (!pris[i] && memeChoix(c, liste[i])) return pris[i] = true;
@@ -43,10 +53,37 @@ void choixEnPlus(std::string& s, const std::vector<Choix>& de, const std::vector
     }
 }
 
+// Another program's change of one line's candidate, in French.
+std::string direExterieur(const LigneJournal& l) {
+    if (!exterieurDuCandidat(l))
+        return l.candidat == EXTERIEUR_SANS_CHANGEMENT ? DIT_EXTERIEUR_SANS_CHANGEMENT : DIT_EXTERIEUR;
+    const Photo& vu = l.apres.present ? l.apres : l.avant;
+    std::string details;
+    char t[640];
+    if (!l.avant.present || !l.apres.present) {
+        snprintf(t, sizeof t, DIT_AVEC_CHOIX, static_cast<int>(vu.choix.size()));
+        details = t;
+        snprintf(t, sizeof t, l.avant.present ? DIT_EXTERIEUR_RETRAIT : DIT_EXTERIEUR_CREATION, l.candidat,
+                 vu.fiche.nom, vu.fiche.prenom, details.c_str());
+        return t;
+    }
+    details = ":";
+    champsChanges(details, l.avant.fiche, l.apres.fiche);
+    details.erase(0, 1);
+    std::string choix;
+    choixEnPlus(choix, l.avant.choix, l.apres.choix, DIT_CHOIX_OTE);
+    choixEnPlus(choix, l.apres.choix, l.avant.choix, DIT_CHOIX_AJOUTE);
+    if (!details.empty() && !choix.empty()) details += ',';
+    details += choix;
+    snprintf(t, sizeof t, DIT_EXTERIEUR_CANDIDAT, l.candidat, l.avant.fiche.nom, l.avant.fiche.prenom,
+             details.c_str());
+    return t;
+}
+
 }  // namespace
 
 std::string direLigne(const LigneJournal& l) {
-    if (l.sorte == SorteLigne::exterieur) return DIT_EXTERIEUR;
+    if (l.sorte == SorteLigne::exterieur) return direExterieur(l);
     const Photo& vu = l.apres.present ? l.apres : l.avant;
     std::string details;
     char t[512];
@@ -60,14 +97,8 @@ std::string direLigne(const LigneJournal& l) {
         break;
     case SorteLigne::correction: {
         const Candidat& a = l.avant.fiche;
-        const Candidat& b = l.apres.fiche;
         details = ":";
-        champChange(details, "nom", a.nom, b.nom);
-        champChange(details, "prénom", a.prenom, b.prenom);
-        champChange(details, "maths", moyenneTexte(a.moyMaths), moyenneTexte(b.moyMaths));
-        champChange(details, "français", moyenneTexte(a.moyFrancais), moyenneTexte(b.moyFrancais));
-        champChange(details, "anglais", moyenneTexte(a.moyAnglais), moyenneTexte(b.moyAnglais));
-        champChange(details, "spécialité", moyenneTexte(a.moySpecialite), moyenneTexte(b.moySpecialite));
+        champsChanges(details, a, l.apres.fiche);
         snprintf(t, sizeof t, DIT_CORRECTION, l.candidat, a.nom, a.prenom, details.c_str() + 1);
         break;
     }
@@ -115,9 +146,13 @@ std::vector<LigneJournal> historiqueDe(const Registre& r, long numero) {
     std::vector<LigneJournal> lignes;
     (void)changementsAReboursJournal(cheminJournal(r), identiteDe(r.cible), [&](const LigneJournal& l,
                                                                                  const std::string& texte) {
-        if (l.sorte == SorteLigne::exterieur || l.candidat != numero) return true;
+        if (l.candidat != numero) return true;
         LigneJournal entiere;
-        if (lireLigneJournal(texte, entiere)) lignes.push_back(entiere);
+        if (!lireLigneJournal(texte, entiere) || (l.sorte == SorteLigne::exterieur && !exterieurDuCandidat(entiere)))
+            return true;
+        lignes.push_back(entiere);
+        // Back to its creation, by a session or by another program.
+        if (l.sorte == SorteLigne::exterieur) return entiere.avant.present;
         return l.sorte != SorteLigne::creation || l.reference != 0;
     });
     return {lignes.rbegin(), lignes.rend()};
@@ -143,7 +178,14 @@ void direDernierAuteur(const Registre& r, long numero, bool sansMoi) {
     long restantes = 100000;
     (void)changementsAReboursJournal(cheminJournal(r), identiteDe(r.cible), [&](const LigneJournal& l,
                                                                                  const std::string& texte) {
-        if (l.sorte == SorteLigne::exterieur || --restantes == 0) return false;  // a program that writes no line came last
+        if (--restantes == 0) return false;
+        if (l.sorte == SorteLigne::exterieur) {
+            // Another program came last: which candidates it changed, when its line says.
+            if (l.candidat == EXTERIEUR_INCONNU) return false;
+            if (l.candidat == EXTERIEUR_SANS_CHANGEMENT || (numero >= 0 && l.candidat != numero)) return true;
+            vue = lireLigneJournal(texte, trouvee) && exterieurDuCandidat(trouvee);
+            return false;
+        }
         if ((numero >= 0 && l.candidat != numero) || (sansMoi && l.utilisateur == moi)) return true;
         vue = lireLigneJournal(texte, trouvee);
         return !vue;
@@ -151,7 +193,10 @@ void direDernierAuteur(const Registre& r, long numero, bool sansMoi) {
     if (!vue) return;
     std::string jour, heure;
     jourEtHeure(trouvee.date, jour, heure);
-    printf(DERNIER_AUTEUR, trouvee.utilisateur.c_str(), jour.c_str(), heure.c_str());
+    if (trouvee.sorte == SorteLigne::exterieur)
+        printf(DERNIER_AUTEUR_EXTERIEUR, jour.c_str(), heure.c_str());
+    else
+        printf(DERNIER_AUTEUR, trouvee.utilisateur.c_str(), jour.c_str(), heure.c_str());
 }
 
 int listerJournal(long numero) {
@@ -190,7 +235,9 @@ int listerJournal(long numero) {
             if (!lireLigneJournal(texte, l)) {
                 fprintf(sortie, JOURNAL_ABIMEE, debut);
             } else if (static_cast<size_t>(l.numero) < retenus.size() && retenus[static_cast<size_t>(l.numero)] &&
-                       (numero < 0 || (l.sorte != SorteLigne::exterieur && l.candidat == numero))) {
+                       (l.sorte != SorteLigne::exterieur || l.candidat != EXTERIEUR_SANS_CHANGEMENT) &&
+                       (numero < 0 || (l.candidat == numero &&
+                                       (l.sorte != SorteLigne::exterieur || exterieurDuCandidat(l))))) {
                 ecrireLigneFrancaise(sortie, l);
                 rien = false;
             }

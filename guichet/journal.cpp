@@ -192,6 +192,8 @@ Photo photographier(const MaillonCandidat* m) {
 
 Photo photoDuCandidat(ListeCandidat l, int numero) { return photographier(recherchenum(l, numero)); }
 
+Photo photoDuMaillon(const MaillonCandidat* m) { return photographier(m); }
+
 Application appliquerEtTracer(ListeCandidat& l, const Changement& c, std::vector<Trace>& traces) {
     Trace t;
     t.changement = c;

@@ -59,6 +59,8 @@ struct Trace {
 bool memePhoto(const Photo& a, const Photo& b);
 // The candidate numbered `numero` in `l` as it is now.
 Photo photoDuCandidat(ListeCandidat l, int numero);
+// The candidate of node `m` (none when null).
+Photo photoDuMaillon(const MaillonCandidat* m);
 
 // appliquerChangement, and when it applies, its trace pushed on `traces`.
 Application appliquerEtTracer(ListeCandidat& l, const Changement& c, std::vector<Trace>& traces);
@@ -122,6 +124,47 @@ std::string identiteDe(const std::string& cible);
 // False when the journal cannot be written (the line said why): the save
 // must not be made.
 bool reglerJournal(const Registre& r, long& prochain);
+
+// The candidate field of a line `exterieur` that names no candidate: the
+// file changed, what in it is not known; or it was written again by
+// another program (tpart2's sorted rewrite) with every candidate as it was.
+constexpr long EXTERIEUR_INCONNU = 0;
+constexpr long EXTERIEUR_SANS_CHANGEMENT = -1;
+// Whether the line (read whole) is another program's change of one
+// candidate, with its record before and after.
+bool exterieurDuCandidat(const LigneJournal& l);
+
+// A session that has just read part2.don again, without the lock, found
+// it changed: the register it held (`tenue`, read from or saved as the
+// file `identiteTenue`, with nothing of its own applied when `comparable`)
+// and the one just read (`lue`, from the file `identiteLue`).
+struct Relecture {
+    std::string identiteTenue, identiteLue;
+    ListeCandidat tenue = nullptr, lue = nullptr;
+    bool comparable = false;
+};
+// A candidate another program created (avant null), removed (apres null) or changed.
+struct EcartRelu {
+    long numero;
+    const MaillonCandidat* avant;
+    const MaillonCandidat* apres;
+};
+
+// The candidates that differ between `tenue` and `lue` (the same number,
+// another record or other choices; a number in one only), by number.
+std::vector<EcartRelu> ecartsRelus(ListeCandidat tenue, ListeCandidat lue);
+// The identity of the file `i` describes, as identiteDe writes it.
+std::string texteIdentite(const Identite& i);
+// Journals at once another program's change the reread saw, as the next
+// save's settling would, and so only once however many sessions read it:
+// with the lock taken without waiting (when `r` does not hold it already;
+// another writer holding it settles the journal itself), by a user who may
+// write the register and its journal. When the journal's last settling line
+// names the file the session held and nothing came since, each candidate
+// created, removed or changed between the two registers gets its line;
+// otherwise one line names the file found. Never waits, never fails the
+// session: a journal that cannot be written is said, and the session goes on.
+void journaliserRelecture(const Registre& r, const Relecture& relu);
 
 // Appends the lines of `traces` (numbered from `premier`) made on the file
 // `r` describes, and puts them on disk; false, after the line that says

@@ -13,15 +13,12 @@
 #include "part2/fichier.h"
 #include "part2/part2.h"
 #include "part2/textes.h"
+#include "socle/sauvegarde.h"
 
 using namespace textes;
 
 namespace {
 
-// Opens the journal for appending, making it when there is none with the
-// register's owner (where the maker may give it), group and permission
-// bits, so that who may only read the register may only read the journal.
-// -1 when it cannot be had.
 // errno of the journal's last failure.
 int panneJournal = 0;
 // The file the lines of the save under way were made on: a save that fails
@@ -33,6 +30,25 @@ void direPanneJournal(const Registre& r) {
     printf(JOURNAL_NON_ECRIT, cheminJournal(r).c_str(), strerror(panneJournal));
 }
 
+// The journal given the register's group and permission bits (and its
+// owner, by root) when they differ, by a writer that may (its owner, or
+// root): as it was made, and again after a chmod or chgrp of the register,
+// so that who may only read the register may only read the journal.
+void accorderAuRegistre(int fd, const Registre& r) {
+    struct stat journal, registre;
+    if (fstat(fd, &journal) != 0 || stat(r.cible.c_str(), &registre) != 0) return;
+    const bool racine = geteuid() == 0;
+    if (!racine && journal.st_uid != geteuid()) return;
+    const mode_t mode = registre.st_mode & 0666;
+    if (journal.st_gid != registre.st_gid || (racine && journal.st_uid != registre.st_uid))
+        (void)fchown(fd, racine ? registre.st_uid : static_cast<uid_t>(-1), registre.st_gid);
+    // After the chown, which may take bits away; the umask took some at its making.
+    if ((journal.st_mode & 07777) != mode || journal.st_gid != registre.st_gid) (void)fchmod(fd, mode);
+}
+
+// Opens the journal for appending, making it when there is none, with the
+// register's owner, group and mode (accorderAuRegistre). -1 when it cannot
+// be had.
 int ouvrirJournalEnAjout(const Registre& r) {
     const std::string chemin = cheminJournal(r);
     if (chemin.empty()) return -1;
@@ -40,13 +56,8 @@ int ouvrirJournalEnAjout(const Registre& r) {
     int fd = open(chemin.c_str(), drapeaux);
     if (fd < 0 && errno == ENOENT) {
         struct stat registre;
-        const bool existe = stat(r.cible.c_str(), &registre) == 0;
-        const mode_t mode = existe ? (registre.st_mode & 0666) : 0666;
+        const mode_t mode = stat(r.cible.c_str(), &registre) == 0 ? (registre.st_mode & 0666) : 0666;
         fd = open(chemin.c_str(), drapeaux | O_CREAT | O_EXCL, mode);
-        if (fd >= 0 && existe) {
-            (void)fchown(fd, geteuid() == 0 ? registre.st_uid : static_cast<uid_t>(-1), registre.st_gid);
-            (void)fchmod(fd, mode);  // the umask may have taken bits the register has
-        }
         if (fd >= 0) {
             // The journal's name on disk with its first line.
             const int dossier = open(r.dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -66,6 +77,7 @@ int ouvrirJournalEnAjout(const Registre& r) {
         panneJournal = EINVAL;
         return -1;
     }
+    accorderAuRegistre(fd, r);
     return fd;
 }
 
@@ -170,7 +182,43 @@ bool memePhoto(const Photo& a, const Photo& b) {
     return true;
 }
 
-bool reglerJournal(const Registre& r, long& prochain) {
+bool exterieurDuCandidat(const LigneJournal& l) {
+    return l.sorte == SorteLigne::exterieur && (l.avant.present || l.apres.present);
+}
+
+namespace {
+
+// The lines `exterieur` from `base` on, numbered from `prochain`: one a
+// candidate of `ecarts`, or one that says none changed; appended in parts
+// of a few megabytes (millions of candidates may have changed), then put
+// on disk.
+bool ecrireEcartsRelus(const Registre& r, const LigneJournal& base, const std::vector<EcartRelu>& ecarts,
+                       long& prochain) {
+    std::string texte;
+    for (const EcartRelu& e : ecarts) {
+        LigneJournal l = base;
+        l.numero = prochain++;
+        l.candidat = e.numero;
+        l.avant = photoDuMaillon(e.avant);
+        l.apres = photoDuMaillon(e.apres);
+        texte += formerLigneJournal(l);
+        if (texte.size() >= (4u << 20)) {
+            if (!ajouterAuJournal(r, texte, false)) return false;
+            texte.clear();
+        }
+    }
+    if (ecarts.empty()) {
+        LigneJournal l = base;
+        l.numero = prochain++;
+        l.candidat = EXTERIEUR_SANS_CHANGEMENT;
+        texte = formerLigneJournal(l);
+    }
+    return ajouterAuJournal(r, texte, true);
+}
+
+// reglerJournal, with what a session that read part2.don again knows of
+// another program's change (`relu`, null for a save's settling).
+bool reglerJournalApres(const Registre& r, long& prochain, const Relecture* relu) {
     // The unsettled lines (newest first) and the last settling line before them.
     std::vector<LigneJournal> enSuspens;
     LigneJournal reglement;
@@ -204,12 +252,49 @@ bool reglerJournal(const Registre& r, long& prochain) {
     } else if (reglementVu && reglement.fichier != maintenant) {
         ligne = ligneDuPoste(SorteLigne::exterieur);
         ligne.reference = reglement.numero;  // the last line before the change
+        ligne.candidat = EXTERIEUR_INCONNU;
+        ligne.fichier = maintenant;
+        // The session held the file the journal last named, and read the one there now: it knows what changed.
+        if (relu != nullptr && relu->comparable && reglement.fichier == relu->identiteTenue &&
+            maintenant == relu->identiteLue)
+            return ecrireEcartsRelus(r, ligne, ecartsRelus(relu->tenue, relu->lue), prochain);
     } else {
         return true;
     }
     ligne.numero = prochain++;
     ligne.fichier = maintenant;
     return ajouterAuJournal(r, formerLigneJournal(ligne), true);
+}
+
+}  // namespace
+
+bool reglerJournal(const Registre& r, long& prochain) { return reglerJournalApres(r, prochain, nullptr); }
+
+std::string texteIdentite(const Identite& i) {
+    if (!i.existe) return "-";
+    char t[160];
+    snprintf(t, sizeof t, "%llx:%llx:%lld:%lld.%09ld:%lld.%09ld", static_cast<unsigned long long>(i.peripherique),
+             static_cast<unsigned long long>(i.inode), static_cast<long long>(i.taille),
+             static_cast<long long>(i.modification.tv_sec), i.modification.tv_nsec,
+             static_cast<long long>(i.changement.tv_sec), i.changement.tv_nsec);
+    return t;
+}
+
+void journaliserRelecture(const Registre& r, const Relecture& relu) {
+    long prochain = 0;
+    // A save's reread, under its lock: a journal that cannot be written is
+    // said by the save's own settling, which then gives the save up.
+    if (r.verrou >= 0) {
+        (void)reglerJournalApres(r, prochain, &relu);
+        return;
+    }
+    // Who may not write the register or its journal touches neither, nor the lock (said at the session's start).
+    Registre ici = r;
+    if (obstacleASauvegarder(ici) != nullptr || obstacleDuJournal(ici) != nullptr) return;
+    if (attendreRegistre(ici, {.limiteMs = 0}) != Prise::tenu) return;
+    const bool ecrit = reglerJournalApres(ici, prochain, &relu);
+    rendreRegistre(ici);
+    if (!ecrit) printf(JOURNAL_RELU_NON_ECRIT, cheminJournal(ici).c_str(), strerror(panneJournal));
 }
 
 bool ecrireIntentions(const Registre& r, const std::vector<Trace>& traces, long premier) {

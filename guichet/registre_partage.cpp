@@ -116,6 +116,21 @@ bool refaire(RegistrePartage& r, ListeCandidat& l, int& nombre, std::vector<Chan
     return true;
 }
 
+// Another program's change, journaled as the session sees it: what it
+// held against what it just read (`lue`), while both are alive. The
+// register held compares only while none of the session's own changes
+// waits in it.
+void noterLaRelecture(const RegistrePartage& r, const Identite& tenue, ListeCandidat lue) {
+    if (!tenue.connue) return;
+    Relecture relu;
+    relu.identiteTenue = texteIdentite(tenue);
+    relu.identiteLue = texteIdentite(r.registre.identite);
+    relu.tenue = r.liste;
+    relu.lue = lue;
+    relu.comparable = r.enAttente.empty();
+    journaliserRelecture(r.registre, relu);
+}
+
 // part2.don read again, with the changes waiting made on it. False when
 // they cannot be: the file cannot be read (its line said why; the changes
 // wait for the next save) or one of them no longer applies (said; the
@@ -129,9 +144,11 @@ bool relireEtRefaire(RegistrePartage& r) {
     mettreDeCoteLesNoeuds();
     ListeCandidat l = nullptr;
     int nombre = 0;
+    const Identite tenue = r.registre.identite;
     if (lirePart2(r, r.registre, l, nombre) != Chargement::illisible) {
         r.illisibleConnu = false;
         ++r.lectures;
+        noterLaRelecture(r, tenue, l);
         std::vector<Trace> traces;
         const bool refait = refaire(r, l, nombre, r.enAttente, traces);
         if (refait) r.traces = std::move(traces);

@@ -375,6 +375,9 @@ inline constexpr char CHANGEMENT_REFUSE[] = "Modification refusée : %s\n";
 // part2.don.journal, its errno's text: no change can be saved without its line.
 inline constexpr char JOURNAL_NON_ECRIT[] = "%s ne peut pas être écrit (%s) : modification non enregistrée, fin de la session\n";
 inline constexpr char JOURNAL_INACCESSIBLE[] = "%s ne peut pas être lu : %s\n";
+// part2.don.journal, its errno's text: a reread that found another program's change could not note it.
+inline constexpr char JOURNAL_RELU_NON_ECRIT[] =
+    "%s ne peut pas être écrit (%s) : la modification de part2.don par un autre programme n'y est pas notée\n";
 // A line of the journal in French: its number, date, time, zone, user, then what it did.
 inline constexpr char JOURNAL_LIGNE[] = "%ld  %s %s %s  %s  %s\n";
 inline constexpr char JOURNAL_ABIMEE[] = "ligne abîmée du journal (octet %ld) : écriture interrompue, ignorée\n";
@@ -387,6 +390,12 @@ inline constexpr char DIT_AJOUT[] = "ajout d'un choix au candidat %ld %s %s :%s"
 inline constexpr char DIT_SUPPRESSION[] = "suppression d'un choix du candidat %ld %s %s :%s";
 inline constexpr char DIT_REMPLACEMENT[] = "modification d'un choix du candidat %ld %s %s :%s";
 inline constexpr char DIT_EXTERIEUR[] = "part2.don modifié par un autre programme";
+// Another program's change of one candidate: number, surname, first name, then the details.
+inline constexpr char DIT_EXTERIEUR_CREATION[] = "création du candidat %ld %s %s%s par un autre programme";
+inline constexpr char DIT_EXTERIEUR_RETRAIT[] = "retrait du candidat %ld %s %s%s par un autre programme";
+inline constexpr char DIT_EXTERIEUR_CANDIDAT[] = "candidat %ld %s %s modifié par un autre programme :%s";
+// part2.don written again by another program, every candidate as it was.
+inline constexpr char DIT_EXTERIEUR_SANS_CHANGEMENT[] = "part2.don réécrit par un autre programme, sans changement";
 // The change a line takes back, by its number; then what it did.
 inline constexpr char DIT_ANNULATION[] = "annulation de la modification %ld : %s";
 // A field's name, its value before and after.
@@ -411,6 +420,9 @@ inline constexpr char ANNULATION_REFUSEE[] =
     "le candidat %ld a été modifié depuis par %s le %s à %s : annulation impossible\n";
 inline constexpr char ANNULATION_REFUSEE_AUTRE[] =
     "le candidat %ld a été modifié depuis par un autre programme : annulation impossible\n";
+// The candidate's number, the day and month and the time the change was seen.
+inline constexpr char ANNULATION_REFUSEE_EXTERIEUR[] =
+    "le candidat %ld a été modifié depuis par un autre programme (vu le %s à %s) : annulation impossible\n";
 inline constexpr char ANNULATION_FAITE[] = "Modification annulée\n";
 inline constexpr char ANNULATION_ABANDONNEE[] = "Rien n'est annulé\n";
 // Months, as a date says them.
@@ -422,6 +434,7 @@ inline constexpr char JOURNAL_FERME[] = "son journal part2.don.journal n'accepte
 // --journal used with another option.
 inline constexpr char JOURNAL_SEUL[] = "l'option « --journal » s'emploie seule%s\n";
 inline constexpr char DERNIER_AUTEUR[] = "(dernière modification par %s le %s à %s)\n";
+inline constexpr char DERNIER_AUTEUR_EXTERIEUR[] = "(dernière modification par un autre programme, vue le %s à %s)\n";
 
 // ---------------------------------------------------------------- the screens' system errors
 // The system's reasons as the screens and the export say them; the
