@@ -13,6 +13,20 @@
 // control as \u009B, a byte of no UTF-8 sequence as \xFF.
 void ajouterVisible(std::string& sortie, const char* texte);
 std::string visible(const char* texte);
+// The `n` bytes of `texte` escaped at `p`, whose room takes 4 * n bytes
+// (\xHH a byte at worst); returns the end of what it put. A sequence cut
+// by the end of the n bytes is escaped byte by byte.
+char* poserVisible(char* p, const char* texte, size_t n);
+// Whether the `n` bytes of `texte` are all printable ASCII: shown as
+// they are, with no need to look at them closer.
+inline bool toutEnAsciiImprimable(const char* texte, size_t n) {
+    unsigned char hors = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(texte[i]);
+        hors |= static_cast<unsigned char>(c < 0x20 || c >= 0x7F);
+    }
+    return hors == 0;
+}
 
 // The length of the well-formed UTF-8 sequence at `p` (which holds at
 // least one byte before its terminating zero), or 0 when the byte there
