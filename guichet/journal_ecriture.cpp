@@ -13,6 +13,7 @@
 #include "part2/fichier.h"
 #include "part2/part2.h"
 #include "part2/textes.h"
+#include "socle/messages.h"
 
 using namespace textes;
 
@@ -30,7 +31,7 @@ int panneJournal = 0;
 std::string fichierDesIntentions;
 
 void direPanneJournal(const Registre& r) {
-    printf(JOURNAL_NON_ECRIT, cheminJournal(r).c_str(), strerror(panneJournal));
+    printf(JOURNAL_NON_ECRIT, cheminJournal(r).c_str(), raisonEnFrancais(panneJournal));
 }
 
 int ouvrirJournalEnAjout(const Registre& r) {
