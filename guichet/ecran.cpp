@@ -4,9 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include <cerrno>
-
-#include "part2/textes.h"
 #include "socle/visible.h"
 
 namespace {
@@ -102,32 +99,4 @@ std::string enGroupes(long long n) {
         texte += chiffres[i];
     }
     return texte;
-}
-
-const char* erreurEnFrancais(int erreur) {
-    using namespace textes;
-    switch (erreur) {
-    case ENOENT: return ERREUR_ABSENT;
-    case EACCES:
-    case EPERM: return ERREUR_PERMISSION;
-    case ENOSPC: return ERREUR_PLEIN;
-    case EROFS: return ERREUR_LECTURE_SEULE;
-    case EDQUOT: return ERREUR_QUOTA;
-    case EISDIR: return ERREUR_REPERTOIRE;
-    case ELOOP:
-    case EMLINK: return ERREUR_LIENS;
-    case ENOTDIR: return ERREUR_PAS_UN_DOSSIER;
-    case EIO: return ERREUR_ENTREE_SORTIE;
-    case ENAMETOOLONG: return ERREUR_NOM_LONG;
-    case EBUSY:
-    case ETXTBSY: return ERREUR_OCCUPE;
-    case EFBIG: return ERREUR_TROP_GROS;
-    case EMFILE:
-    case ENFILE: return ERREUR_TROP_OUVERTS;
-    case EEXIST: return ERREUR_EXISTE;
-    case EINVAL: return ERREUR_INVALIDE;
-    }
-    static thread_local char autre[64];
-    snprintf(autre, sizeof autre, ERREUR_AUTRE, erreur);
-    return autre;
 }

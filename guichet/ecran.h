@@ -23,7 +23,3 @@ std::string pourLEcran(const char* texte);
 // A count as the clerk reads it: its digits in groups of three, a
 // no-break space between them ("1 000 000").
 std::string enGroupes(long long n);
-
-// The system's reason `erreur` (an errno) in French, as the screens and
-// the export say it; the process's locale is never asked.
-const char* erreurEnFrancais(int erreur);

@@ -336,7 +336,7 @@ bool destinationRefusee(const char* fichier, bool forcer, Remplacement& m) {
     case EtatDestination::sansFichier: signalerNatureDe(fichier, type); return true;
     case EtatDestination::inaccessible: break;
     }
-    printf(textes::EXPORT_IMPOSSIBLE, fichier, erreurEnFrancais(m.raison));
+    printf(textes::EXPORT_IMPOSSIBLE, fichier, raisonEnFrancais(m.raison));
     return true;
 }
 
@@ -353,7 +353,7 @@ void signalerOuverture(const char* fichier, Situation s, const Remplacement& m) 
         return;
     case Situation::occupe: printf(textes::EXPORT_OCCUPE, fichier); return;
     case Situation::plusDeMemoire: plusDeMemoire();
-    default: printf(textes::EXPORT_IMPOSSIBLE, fichier, erreurEnFrancais(m.raison != 0 ? m.raison : EIO)); return;
+    default: printf(textes::EXPORT_IMPOSSIBLE, fichier, raisonEnFrancais(m.raison != 0 ? m.raison : EIO)); return;
     }
 }
 
@@ -405,7 +405,7 @@ int exporterRegistre(const char* fichier, bool forcer) {
     // Without --force, onto a name still free: a file made there since the check is kept.
     if (!finirRemplacement(m, ecrit) || !mettreEnPlace(m, forcer)) {
         if (m.raison == EEXIST && !forcer) printf(textes::EXPORT_EXISTE, fichier);
-        else printf(textes::EXPORT_IMPOSSIBLE, fichier, erreurEnFrancais(m.raison));
+        else printf(textes::EXPORT_IMPOSSIBLE, fichier, raisonEnFrancais(m.raison));
         return STATUT_ECHEC;
     }
     printf(textes::EXPORT_FAIT, candidats, candidats == 1 ? "" : "s", candidats == 1 ? "" : "s", fichier);

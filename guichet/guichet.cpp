@@ -293,7 +293,7 @@ int menerGuichet(RegistrePartage& r) {
             // saved stays saved.
             if (const char* refus = entreeRefusee(l)) {
                 putchar('\n');
-                printf(refus, erreurEnFrancais(l.erreurSysteme));
+                printf(refus, raisonEnFrancais(l.erreurSysteme));
                 statut = STATUT_ECHEC;
             } else {
                 dire("%s", FIN_DE_SAISIE);

@@ -7,6 +7,7 @@
 
 #include "guichet/pageur.h"
 #include "part2/textes.h"
+#include "socle/messages.h"
 
 using namespace textes;
 
@@ -219,7 +220,7 @@ int listerJournal(long numero) {
             fputs(JOURNAL_VIDE, stdout);
             return 0;
         }
-        printf(JOURNAL_INACCESSIBLE, chemin.empty() ? "part2.don.journal" : chemin.c_str(), strerror(errno));
+        printf(JOURNAL_INACCESSIBLE, chemin.empty() ? "part2.don.journal" : chemin.c_str(), raisonEnFrancais(errno));
         return -1;
     }
     bool rien = true;

@@ -13,6 +13,7 @@
 #include "part2/fichier.h"
 #include "part2/part2.h"
 #include "part2/textes.h"
+#include "socle/messages.h"
 #include "socle/sauvegarde.h"
 
 using namespace textes;
@@ -27,7 +28,7 @@ int panneJournal = 0;
 std::string fichierDesIntentions;
 
 void direPanneJournal(const Registre& r) {
-    printf(JOURNAL_NON_ECRIT, cheminJournal(r).c_str(), strerror(panneJournal));
+    printf(JOURNAL_NON_ECRIT, cheminJournal(r).c_str(), raisonEnFrancais(panneJournal));
 }
 
 // The journal given the register's group and permission bits (and its
@@ -294,7 +295,7 @@ void journaliserRelecture(const Registre& r, const Relecture& relu) {
     if (attendreRegistre(ici, {.limiteMs = 0}) != Prise::tenu) return;
     const bool ecrit = reglerJournalApres(ici, prochain, &relu);
     rendreRegistre(ici);
-    if (!ecrit) printf(JOURNAL_RELU_NON_ECRIT, cheminJournal(ici).c_str(), strerror(panneJournal));
+    if (!ecrit) printf(JOURNAL_RELU_NON_ECRIT, cheminJournal(ici).c_str(), raisonEnFrancais(panneJournal));
 }
 
 bool ecrireIntentions(const Registre& r, const std::vector<Trace>& traces, long premier) {

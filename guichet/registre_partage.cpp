@@ -14,6 +14,7 @@
 #include "socle/memoire.h"
 #include "socle/noeuds.h"
 #include "socle/sauvegarde.h"
+#include "socle/visible.h"
 
 using namespace textes;
 
@@ -110,7 +111,7 @@ bool refaire(RegistrePartage& r, ListeCandidat& l, int& nombre, std::vector<Chan
         }
         char raison[TAILLE_REFUS];
         decrireRefus(l, c, a.refus, raison);
-        printf(RELU_NON_ENREGISTRE, raison);
+        printf(RELU_NON_ENREGISTRE, visible(raison).c_str());
         return false;
     }
     return true;

@@ -4,7 +4,6 @@
 #include "guichet/session.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "guichet/guichet.h"
 #include "guichet/registre_partage.h"
@@ -70,7 +69,7 @@ bool dialoguerEtEnregistrer(RegistrePartage& r, int& statut) {
     if (t.entreeRefusee != nullptr) {
         // What was saved stays saved; the answers cannot be read on.
         aLaLigne(t);
-        printf(t.entreeRefusee, strerror(t.erreurSysteme));
+        printf(t.entreeRefusee, raisonEnFrancais(t.erreurSysteme));
         statut = STATUT_ECHEC;
         return false;
     }

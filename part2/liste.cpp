@@ -97,13 +97,26 @@ void AffListChoix(ListeChoix l) {
     ecrireListeChoixListing(s.t, l);
 }
 
-void AffListeCandidat(ListeCandidat l) {
+namespace {
+
+// The listing of `l`, on several threads when that pays, its texts as
+// `textes` says; each node by `ecrire` when it goes by the links.
+template <class EcrireNoeud>
+void listerCandidats(ListeCandidat l, MontrerTextes textes, EcrireNoeud ecrire) {
     SortieConsole s;
-    if (ecrireParTranches(l, &s.t, nullptr)) return;
+    if (ecrireParTranches(l, &s.t, nullptr, textes)) return;
     Eclaireur e;
     partir(e, l);
     for (; l != nullptr; l = l->suiv) {
         avancer(e);
-        ecrireNoeudListing(s.t, l);
+        ecrire(s.t, l);
     }
+}
+
+}  // namespace
+
+void AffListeCandidat(ListeCandidat l) { listerCandidats(l, MontrerTextes::commeStockes, ecrireNoeudListing); }
+
+void AffListeCandidatEchappe(ListeCandidat l) {
+    listerCandidats(l, MontrerTextes::echappes, ecrireNoeudListingEchappe);
 }

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "part2/saisie.h"
 #include "part2/textes.h"
+#include "socle/visible.h"
 
 using namespace textes;
 
@@ -76,7 +78,7 @@ const MaillonChoix* demanderChoixDe(Lecteur& l, const Candidat& c, const char* q
     if (!demanderTexte(l, question, departement)) return nullptr;
     const MaillonChoix* m = c.choix;
     while (m != nullptr && strcmp(m->ch.departement, departement) != 0) m = m->suiv;
-    if (m == nullptr) printf(DEPARTEMENT_INCONNU, departement);
+    if (m == nullptr) printf(DEPARTEMENT_INCONNU, visible(departement).c_str());
     return m;
 }
 
@@ -100,14 +102,15 @@ bool memeNom(const MaillonCandidat* m, const char* nom) {
 const MaillonCandidat* choisirHomonyme(Lecteur& l, const MaillonCandidat* premier) {
     const char* nom = premier->cand.nom;
     if (!memeNom(premier->suiv, nom)) return premier;
-    printf(HOMONYMES, nom);
+    const std::string montre = visible(nom);
+    printf(HOMONYMES, montre.c_str());
     for (const MaillonCandidat* m = premier; memeNom(m, nom); m = m->suiv)
-        printf(HOMONYME, m->cand.numero, m->cand.prenom);
+        printf(HOMONYME, m->cand.numero, visible(m->cand.prenom).c_str());
     int numero = 0;
     if (!demanderNumero(l, numero)) return nullptr;
     for (const MaillonCandidat* m = premier; memeNom(m, nom); m = m->suiv)
         if (m->cand.numero == numero) return m;
-    printf(HOMONYME_INCONNU, nom, numero);
+    printf(HOMONYME_INCONNU, montre.c_str(), numero);
     return nullptr;
 }
 
@@ -117,7 +120,7 @@ bool demanderNumeroLibre(Lecteur& l, const Consultation& v, int& numero) {
         if (!demanderEntier(l, QUESTION_NUMERO, numero)) return false;
         const MaillonCandidat* autre = recherchenum(registreDe(v), numero);
         if (autre == nullptr) return true;
-        printf(NUMERO_PRIS, numero, autre->cand.nom, autre->cand.prenom);
+        printf(NUMERO_PRIS, numero, visible(autre->cand.nom).c_str(), visible(autre->cand.prenom).c_str());
     }
 }
 
@@ -148,7 +151,7 @@ Changement demanderAjoutChoix(Lecteur& l, const Consultation& v) {
     if (!saisirTexte(l, nom, Texte::mot)) return {};
     const MaillonCandidat* m = recherchenom(registreDe(v), nom);
     if (m == nullptr) {
-        printf(NOM_INCONNU, nom);
+        printf(NOM_INCONNU, visible(nom).c_str());
         return proposerCreation(l, v, nom);
     }
     m = choisirHomonyme(l, m);
@@ -187,7 +190,7 @@ bool afficherRegistre(ListeCandidat l) {
         afficher(REGISTRE_VIDE);
         return false;
     }
-    AffListeCandidat(l);
+    AffListeCandidatEchappe(l);
     return finitDansUneLigne(l);
 }
 

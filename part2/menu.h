@@ -49,9 +49,10 @@ Changement dialoguer(Lecteur& lecteur, const Consultation& vue, IssueDialogue& i
 // `vu`, now without choices. Returns its removal, or nothing.
 Changement proposerRetrait(Lecteur& lecteur, const Candidat& vu);
 
-// Prints the whole register, or the line that says it is empty; true when
-// the output then stops inside a line: its last candidate has no choice
-// and ends in "whybitch".
+// Prints the whole register, its stored texts escaped as on every screen of
+// candidatures (AffListeCandidatEchappe), or the line that says it is
+// empty; true when the output then stops inside a line: its last
+// candidate has no choice and ends in "whybitch".
 bool afficherRegistre(ListeCandidat l);
 // Whether the listing of the register `l`, not empty, stops inside a line.
 bool finitDansUneLigne(ListeCandidat l);

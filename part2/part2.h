@@ -47,6 +47,11 @@ void AffC(Candidat c);              // one record, without its choices
 void AffCh(Choix c);                // one choice
 void AffListChoix(ListeChoix l);    // every choice of a list
 void AffListeCandidat(ListeCandidat l);  // every candidate, each followed by its choices
+// AffListeCandidat's bytes, but those of a text that would act on a
+// terminal escaped (socle/visible.h): the application menu's listing, as
+// candidatures shows every stored text. The same bytes for a register
+// whose texts hold none.
+void AffListeCandidatEchappe(ListeCandidat l);
 
 // ---------------------------------------------------------------- application file
 

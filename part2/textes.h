@@ -436,25 +436,6 @@ inline constexpr char JOURNAL_SEUL[] = "l'option « --journal » s'emploie seule
 inline constexpr char DERNIER_AUTEUR[] = "(dernière modification par %s le %s à %s)\n";
 inline constexpr char DERNIER_AUTEUR_EXTERIEUR[] = "(dernière modification par un autre programme, vue le %s à %s)\n";
 
-// ---------------------------------------------------------------- the screens' system errors
-// The system's reasons as the screens and the export say them; the
-// errno's number for one not listed.
-inline constexpr char ERREUR_ABSENT[] = "fichier ou dossier introuvable";
-inline constexpr char ERREUR_PERMISSION[] = "permission refusée";
-inline constexpr char ERREUR_PLEIN[] = "plus de place sur le disque";
-inline constexpr char ERREUR_LECTURE_SEULE[] = "système de fichiers en lecture seule";
-inline constexpr char ERREUR_QUOTA[] = "quota de disque dépassé";
-inline constexpr char ERREUR_REPERTOIRE[] = "c'est un dossier";
-inline constexpr char ERREUR_LIENS[] = "trop de liens symboliques";
-inline constexpr char ERREUR_PAS_UN_DOSSIER[] = "un élément du chemin n'est pas un dossier";
-inline constexpr char ERREUR_ENTREE_SORTIE[] = "erreur d'entrée-sortie";
-inline constexpr char ERREUR_NOM_LONG[] = "nom de fichier trop long";
-inline constexpr char ERREUR_OCCUPE[] = "ressource occupée";
-inline constexpr char ERREUR_TROP_GROS[] = "fichier trop gros";
-inline constexpr char ERREUR_TROP_OUVERTS[] = "trop de fichiers ouverts";
-inline constexpr char ERREUR_EXISTE[] = "le fichier existe déjà";
-inline constexpr char ERREUR_INVALIDE[] = "argument invalide";
-inline constexpr char ERREUR_AUTRE[] = "erreur système %d";
 // The export: lines past what a spreadsheet shows.
 inline constexpr char EXPORT_TROP_DE_LIGNES[] =
     "Attention : un tableur n'affiche que 1\u00A0048\u00A0576 lignes ; %s lignes de plus n'y seront pas\n";

@@ -7,6 +7,7 @@
 #include "part2/saisie.h"
 #include "part2/textes.h"
 #include "socle/descripteurs.h"
+#include "socle/visible.h"
 
 using namespace textes;
 
@@ -18,10 +19,10 @@ void appliquer(const Consultation& vue, const Changement& c, TourDeMenu& t) {
     if (!a) {
         // Only a rule of the register refuses a change typed on the register
         // held (the dialogue found what it names there): said, as the
-        // screens say it.
+        // screens say it, the stored texts it names escaped.
         char raison[TAILLE_REFUS];
         decrireRefus(vue.tenu(vue.contexte), c, a.refus, raison);
-        printf(CHANGEMENT_REFUSE, raison);
+        printf(CHANGEMENT_REFUSE, visible(raison).c_str());
         return;
     }
     t.modifie = true;

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "socle/visible.h"
+
 namespace {
 
 // ---------------------------------------------------------------- the two forms
@@ -43,9 +45,13 @@ static_assert(COPIE_COURTE <= PLACE_ENTIER && COPIE_COURTE <= PLACE_MOYENNE);
 // record, a number from where it was formatted, in moves of a fixed size
 // rather than a call that copies its exact length, since a field's room
 // (tampon.h) covers the bytes past it, which the next field overwrites.
-template <bool FICHIER, bool LISTING>
+// ECHAPPE, for the listing alone, escapes the texts that need it.
+template <bool FICHIER, bool LISTING, bool ECHAPPE = false>
 class Sortie {
     static_assert(FICHIER || LISTING);
+    static_assert(!ECHAPPE || (LISTING && !FICHIER));
+    // What the two texts of a record may take more once escaped.
+    static constexpr size_t EN_PLUS = ECHAPPE ? 2 * (PLACE_TEXTE_ECHAPPE - PLACE_TEXTE) : 0;
 
 public:
     Sortie(Tampon* fichier, Tampon* console) : fichier_(fichier), console_(console) {}
@@ -54,7 +60,7 @@ public:
     // after a node without choices when `noeud` is set.
     void ouvrir(size_t n, bool noeud) {
         if constexpr (FICHIER) f_ = place(*fichier_, n + (noeud ? FORME_FICHIER.sansChoix.size() : 0));
-        if constexpr (LISTING) c_ = place(*console_, n + (noeud ? FORME_LISTING.sansChoix.size() : 0));
+        if constexpr (LISTING) c_ = place(*console_, n + EN_PLUS + (noeud ? FORME_LISTING.sansChoix.size() : 0));
     }
     void fermer() {
         if constexpr (FICHIER) conclure(*fichier_, f_);
@@ -65,7 +71,14 @@ public:
     void texte(const char* t) {
         const size_t n = longueurTexte(t);
         if constexpr (FICHIER) f_ = static_cast<char*>(memcpy(f_, t, TAILLE_TEXTE)) + n;
-        if constexpr (LISTING) c_ = static_cast<char*>(memcpy(c_, t, TAILLE_TEXTE)) + n;
+        if constexpr (LISTING && ECHAPPE) {
+            // Most texts are printable ASCII, copied as the listing of the
+            // stored bytes does; the others are looked at character by character.
+            if (toutEnAsciiImprimable(t, n)) c_ = static_cast<char*>(memcpy(c_, t, TAILLE_TEXTE)) + n;
+            else c_ = poserVisible(c_, t, n);
+        } else if constexpr (LISTING) {
+            c_ = static_cast<char*>(memcpy(c_, t, TAILLE_TEXTE)) + n;
+        }
     }
     // "%d".
     void entier(int v) {
@@ -172,6 +185,7 @@ void ecrireNoeud(S& s, const MaillonCandidat* m) {
 
 using AuFichier = Sortie<true, false>;
 using AuListing = Sortie<false, true>;
+using AuListingEchappe = Sortie<false, true, true>;
 
 }  // namespace
 
@@ -208,6 +222,11 @@ void ecrireListeChoixListing(Tampon& t, ListeChoix l) {
 
 void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m) {
     AuListing s{nullptr, &t};
+    ecrireNoeud(s, m);
+}
+
+void ecrireNoeudListingEchappe(Tampon& t, const MaillonCandidat* m) {
+    AuListingEchappe s{nullptr, &t};
     ecrireNoeud(s, m);
 }
 

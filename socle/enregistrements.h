@@ -41,6 +41,7 @@
 
 #include "socle/registre.h"
 #include "socle/tampon.h"
+#include "socle/visible.h"
 
 // Room that a record asks of a buffer with `place`, in either form: a
 // candidate without its choices (two numbers, two texts, four averages,
@@ -48,6 +49,17 @@
 // (two texts, two numbers, four line ends and, in the listing, four spaces).
 constexpr size_t PLACE_CANDIDAT = 2 * PLACE_ENTIER + 2 * PLACE_TEXTE + 4 * PLACE_MOYENNE + 8;
 constexpr size_t PLACE_CHOIX = 2 * PLACE_TEXTE + 2 * PLACE_ENTIER + 8;
+
+// How the listing shows a text field: its bytes as stored (the check
+// pass), or with those that act on a terminal escaped (visible.h), as
+// candidatures shows every stored text. Only the text fields differ.
+enum class MontrerTextes { commeStockes, echappes };
+// Room of a text field escaped (visible.h). A record escaped
+// asks for its two texts the difference more than PLACE_CANDIDAT or
+// PLACE_CHOIX.
+constexpr size_t PLACE_TEXTE_ECHAPPE = VISIBLE_AU_PLUS * (TAILLE_TEXTE - 1);
+constexpr size_t PLACE_CANDIDAT_ECHAPPE = PLACE_CANDIDAT + 2 * (PLACE_TEXTE_ECHAPPE - PLACE_TEXTE);
+constexpr size_t PLACE_CHOIX_ECHAPPE = PLACE_CHOIX + 2 * (PLACE_TEXTE_ECHAPPE - PLACE_TEXTE);
 
 // What the listing prints after a candidate that has no choices.
 constexpr char SANS_CHOIX[] = "whybitch";
@@ -66,6 +78,10 @@ void ecrireListeChoixListing(Tampon& t, ListeChoix l);     // AffListChoix
 // A candidate node as AffListeCandidat lists it: its record, SANS_CHOIX
 // when it has no choices, then its choices.
 void ecrireNoeudListing(Tampon& t, const MaillonCandidat* m);
+// The same with its texts escaped (MontrerTextes::echappes); asks for
+// PLACE_CANDIDAT_ECHAPPE + LONGUEUR_SANS_CHOIX, then PLACE_CHOIX_ECHAPPE
+// a choice.
+void ecrireNoeudListingEchappe(Tampon& t, const MaillonCandidat* m);
 
 // ---------------------------------------------------------------- both
 // Node `m` in both forms at once, the listing into `console` and the file

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -60,13 +59,46 @@ const char* nature(mode_t mode) {
 
 int raisonEcriture = 0;
 
-// Said in French for the failures a clerk can act on; the system's words otherwise.
-const char* texteRaison(int raison) {
-    if (raison == ENOSPC) return "plus de place sur le périphérique";
-    if (raison == EDQUOT) return "quota de disque atteint";
-    if (raison == EFBIG) return "limite de taille de fichier atteinte";
-    return strerror(raison);
-}
+struct RaisonSysteme {
+    int erreur;
+    const char* texte;
+};
+
+// The system's reasons in French, for every line that says why a call
+// failed. The save's three (ENOSPC, EDQUOT, EFBIG) are the lines its users
+// know and the documentation quotes.
+constexpr RaisonSysteme RAISONS[] = {
+    {ENOSPC, "plus de place sur le périphérique"},
+    {EDQUOT, "quota de disque atteint"},
+    {EFBIG, "limite de taille de fichier atteinte"},
+    {ENOENT, "fichier ou dossier introuvable"},
+    {EACCES, "permission refusée"},
+    {EPERM, "permission refusée"},
+    {EROFS, "système de fichiers en lecture seule"},
+    {EISDIR, "c'est un dossier"},
+    {ELOOP, "trop de liens symboliques"},
+    {EMLINK, "trop de liens physiques"},
+    {ENOTDIR, "un élément du chemin n'est pas un dossier"},
+    {EIO, "erreur d'entrée-sortie"},
+    {ENAMETOOLONG, "nom de fichier trop long"},
+    {EBUSY, "ressource occupée"},
+    {ETXTBSY, "ressource occupée"},
+    {EMFILE, "trop de fichiers ouverts"},
+    {ENFILE, "trop de fichiers ouverts"},
+    {EEXIST, "le fichier existe déjà"},
+    {EINVAL, "argument invalide"},
+    {EPIPE, "tube fermé par son lecteur"},
+    {ENOMEM, "plus de mémoire"},
+    {EAGAIN, "ressource momentanément indisponible"},
+    {EBADF, "descripteur de fichier invalide"},
+    {ENXIO, "périphérique absent ou non prêt"},
+    {ENODEV, "périphérique absent"},
+    {EXDEV, "les deux noms sont sur des systèmes de fichiers différents"},
+    {ENOTEMPTY, "dossier non vide"},
+    {EINTR, "appel interrompu"},
+    {EOPNOTSUPP, "opération non prise en charge"},
+    {ESTALE, "fichier d'un partage réseau qui n'existe plus"},
+};
 
 const char* texteFauteVerrou(FauteVerrou f) {
     switch (f) {
@@ -102,7 +134,7 @@ void signaler(Situation s) {
         return;
     }
     if (s == Situation::echecEcriture && raisonEcriture != 0) {
-        printf("pb ecriture fichier %s : %s\n", NOM_FICHIER, texteRaison(raisonEcriture));
+        printf("pb ecriture fichier %s : %s\n", NOM_FICHIER, raisonEnFrancais(raisonEcriture));
         return;
     }
     printf(messageDe(s).format, NOM_FICHIER);
@@ -123,9 +155,17 @@ void signalerFaute(long ligne, const char* motif) {
     printf("%s, ligne %ld : %s, fichier non réécrit\n", NOM_FICHIER, ligne, motif);
 }
 
+const char* raisonEnFrancais(int erreur) {
+    for (const RaisonSysteme& r : RAISONS)
+        if (r.erreur == erreur) return r.texte;
+    static thread_local char autre[32];
+    snprintf(autre, sizeof autre, "erreur système %d", erreur);
+    return autre;
+}
+
 void signalerSortieImpossible(const char* programme, const char* quoi, int raison) {
     fprintf(stderr, "%s : écriture %s impossible", programme, quoi);
-    if (raison != 0) fprintf(stderr, " : %s", strerror(raison));
+    if (raison != 0) fprintf(stderr, " : %s", raisonEnFrancais(raison));
     fputc('\n', stderr);
     fflush(stderr);
 }

@@ -60,9 +60,16 @@ void signalerNatureDe(const char* nom, mode_t mode);
 // "part2.don, ligne L : motif, fichier non réécrit": the loader's first
 // fault; the file is then left as it was and the run ends with -1.
 void signalerFaute(long ligne, const char* motif);
+// The system's reason `erreur` (an errno) in French, the one table of them
+// for every line that says why a call failed, the machinery's, the
+// session's and the screens' alike: the process's locale is never asked.
+// "erreur système N" for one the table does not hold, in the calling
+// thread's own buffer, good until its next call.
+const char* raisonEnFrancais(int erreur);
+
 // The line on standard error when standard output itself failed:
-// "<programme> : écriture <quoi> impossible" then " : <reason>" when
-// `raison` (an errno) is not 0.
+// "<programme> : écriture <quoi> impossible" then " : <reason in French>"
+// when `raison` (an errno) is not 0.
 void signalerSortieImpossible(const char* programme, const char* quoi, int raison);
 
 // Status of a run that could not read or write its standard streams.

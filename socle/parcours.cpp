@@ -55,15 +55,20 @@ struct Tranche {
 };
 
 struct Ecriture {
-    Ecriture(const Ordre& o, Tranche* a, size_t taille, bool avecListing, bool avecFichier)
+    Ecriture(const Ordre& o, Tranche* a, size_t taille, bool avecListing, bool avecFichier, MontrerTextes textes)
         : ordre(o), anneau(a), tailleAnneau(taille), tranches((o.nombre + TRANCHE - 1) / TRANCHE),
-          listing(avecListing), fichier(avecFichier) {}
+          listing(avecListing), fichier(avecFichier), echappe(textes == MontrerTextes::echappes),
+          placeCandidat(echappe ? PLACE_CANDIDAT_ECHAPPE : PLACE_CANDIDAT),
+          placeChoix(echappe ? PLACE_CHOIX_ECHAPPE : PLACE_CHOIX) {}
     const Ordre& ordre;
     Tranche* anneau;
     size_t tailleAnneau;
     size_t tranches;
     bool listing;                 // the walk prints the listing
     bool fichier;                 // the walk writes the file
+    bool echappe;                 // the listing's texts escaped (the listing alone)
+    size_t placeCandidat;         // the room the listing asks for a candidate, then a choice
+    size_t placeChoix;
     std::mutex verrou;
     std::condition_variable slotLibre;
     size_t ecrites = 0;           // slices written out, in order
@@ -75,18 +80,20 @@ struct Ecriture {
 // Node `m` into the outputs of the walk: the listing, the file, or both.
 void ecrireNoeudDansLaTranche(const Ecriture& e, Tranche& t, const MaillonCandidat* m) {
     if (e.listing && e.fichier) ecrireNoeudDeuxFois(t.console, t.fichier, m);
+    else if (e.listing && e.echappe) ecrireNoeudListingEchappe(t.console, m);
     else if (e.listing) ecrireNoeudListing(t.console, m);
     else ecrireNoeudFichier(t.fichier, m);
 }
 
 // Whether node `m` fits in the slot without a flush: the room that
 // ecrireNoeudDeuxFois asks of each buffer (enregistrements.h), summed; the
-// listing or the file alone ask no more of theirs.
-bool tientDans(const Tranche& t, const MaillonCandidat* m) {
-    size_t console = t.console.taille + PLACE_CANDIDAT + LONGUEUR_SANS_CHOIX;
+// listing or the file alone ask no more of theirs, but the listing escaped
+// its own room.
+bool tientDans(const Ecriture& e, const Tranche& t, const MaillonCandidat* m) {
+    size_t console = t.console.taille + e.placeCandidat + LONGUEUR_SANS_CHOIX;
     size_t fichier = t.fichier.taille + PLACE_CANDIDAT;
     for (const MaillonChoix* c = m->cand.choix; c != nullptr && console <= Tampon::CAPACITE; c = c->suiv) {
-        console += PLACE_CHOIX;
+        console += e.placeChoix;
         fichier += PLACE_CHOIX;
     }
     return console <= Tampon::CAPACITE && fichier <= Tampon::CAPACITE;
@@ -100,7 +107,7 @@ void formaterTranche(const Ecriture& e, size_t s, Tranche& t) {
     size_t i = s * TRANCHE;
     for (; i < fin; ++i) {
         prechargerOrdre(o, i);
-        if (!tientDans(t, o.noeuds[i])) break;
+        if (!tientDans(e, t, o.noeuds[i])) break;
         ecrireNoeudDansLaTranche(e, t, o.noeuds[i]);
     }
     t.reprise = i;
@@ -168,7 +175,7 @@ void traiterTranche(Ecriture& e, size_t s) {
 // A walk through `o` that prints the listing into `console` and writes the
 // file into `fichier`, either of which may be null; false, having done
 // nothing, when there is no memory for the slots.
-bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
+bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier, MontrerTextes textes) {
     const size_t tailleAnneau = SLOTS_PAR_FIL * static_cast<size_t>(processeursDisponibles());
     std::unique_ptr<Tranche[]> anneau(new (std::nothrow) Tranche[tailleAnneau]);
     if (anneau == nullptr) return false;
@@ -177,7 +184,7 @@ bool ecrireEnTranches(const Ordre& o, Tampon* console, Tampon* fichier) {
         if (fichier != nullptr) anneau[k].fichier.fd = fichier->fd;
     }
     // What the caller's buffers hold goes first.
-    Ecriture e(o, anneau.get(), tailleAnneau, console != nullptr, fichier != nullptr);
+    Ecriture e(o, anneau.get(), tailleAnneau, console != nullptr, fichier != nullptr, textes);
     if (console != nullptr) e.erreurConsole = !viderTampon(*console);
     if (fichier != nullptr) e.erreurFichier = !viderTampon(*fichier);
     auto tache = [&e](size_t s) { traiterTranche(e, s); };
@@ -205,14 +212,14 @@ bool ordreSiCelaPaie(ListeCandidat l, Ordre& o) {
     return assezPourDesTranches(l) && ordreParLesLiens(l, o);
 }
 
-bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier) {
+bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier, MontrerTextes textes) {
     Ordre o;
     if (!ordreSiCelaPaie(l, o)) return false;
-    const bool fait = ecrireEnTranches(o, console, fichier);
+    const bool fait = ecrireEnTranches(o, console, fichier, textes);
     libererOrdre(o);
     return fait;
 }
 
 bool ecrireSelonOrdre(const Ordre& o, Tampon* console, Tampon* fichier) {
-    return o.noeuds != nullptr && ecrireEnTranches(o, console, fichier);
+    return o.noeuds != nullptr && ecrireEnTranches(o, console, fichier, MontrerTextes::commeStockes);
 }

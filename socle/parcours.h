@@ -8,6 +8,7 @@
 
 #include "socle/registre.h"
 #include "socle/eclaireur.h"
+#include "socle/enregistrements.h"
 #include "socle/precharger.h"
 #include "socle/tampon.h"
 #include "socle/tri.h"
@@ -18,10 +19,12 @@ void ecrireCandidatsFichier(Tampon& t, ListeCandidat l);
 // Prints the listing of `l` into `console` and writes its candidate blocks
 // into `fichier`, either of which may be null, in slices on several
 // threads: the same bytes in the same order as one walk by the links, for
-// AffListeCandidat and Save on a register of any origin. False, having done
-// nothing, where that does not pay (a short register) or there is no
-// memory for the array of its nodes.
-bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier);
+// AffListeCandidat and Save on a register of any origin. The listing shows
+// its texts as `textes` says, escaped only when it goes alone. False,
+// having done nothing, where that does not pay (a short register) or there
+// is no memory for the array of its nodes.
+bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier,
+                       MontrerTextes textes = MontrerTextes::commeStockes);
 
 // The nodes of `l` in list order, into `o`, where a walk in slices pays:
 // false, with `o` empty, for a short register, or when there is no memory

@@ -1,7 +1,6 @@
 // visible.cpp - escapes for the bytes that act on a terminal.
 #include "socle/visible.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "socle/tampon.h"
@@ -14,6 +13,21 @@ bool suiteUtf8(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // The C1 controls U+0080 to U+009F, as UTF-8: C2 80 to C2 9F.
 bool estC1(const unsigned char* p) { return p[0] == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F; }
+
+void poserHexa(char* p, const char* prefixe, unsigned char c) {
+    memcpy(p, prefixe, 2);
+    p[2] = CHIFFRES_HEXA[c >> 4];
+    p[3] = CHIFFRES_HEXA[c & 0xF];
+}
+
+// The length of the sequence at `p`, of which `reste` bytes belong to the
+// text: one cut by the text's end begins none, whatever follows it.
+size_t sequenceDans(const unsigned char* p, size_t reste) {
+    if (reste >= 4) return sequenceUtf8(p);
+    unsigned char court[5] = {};
+    memcpy(court, p, reste);
+    return sequenceUtf8(court);
+}
 
 }  // namespace
 
@@ -40,83 +54,57 @@ size_t sequenceUtf8(const unsigned char* p) {
     return n;
 }
 
-char* ecrireVisible(char* p, const char* texte, size_t& colonnes) {
+char* poserVisible(char* p, const char* texte, size_t n, size_t& colonnes) {
     const unsigned char* t = reinterpret_cast<const unsigned char*>(texte);
-    size_t n = 0;
-    for (;;) {
+    const unsigned char* const fin = t + n;
+    size_t vues = 0;
+    while (t < fin) {
         // The common case, printable ASCII, a byte a column.
-        while (*t >= 0x20 && *t < 0x7F) {
+        if (*t >= 0x20 && *t < 0x7F) {
             *p++ = static_cast<char>(*t++);
-            ++n;
+            ++vues;
+            continue;
         }
-        if (*t == '\0') break;
         if (*t == '\n') {
             *p++ = '\n';
             ++t;
             continue;
         }
-        const size_t k = *t < 0x80 ? 0 : sequenceUtf8(t);
+        const size_t k = *t < 0x80 ? 0 : sequenceDans(t, static_cast<size_t>(fin - t));
         if (k == 0) {
-            *p++ = '\\';
-            *p++ = 'x';
-            *p++ = CHIFFRES_HEXA[*t >> 4];
-            *p++ = CHIFFRES_HEXA[*t & 0xF];
-            ++t;
-            n += 4;
+            poserHexa(p, "\\x", *t++);
+            p += 4;
+            vues += 4;
         } else if (estC1(t)) {
             memcpy(p, "\\u00", 4);
             p[4] = CHIFFRES_HEXA[t[1] >> 4];
             p[5] = CHIFFRES_HEXA[t[1] & 0xF];
             p += 6;
             t += 2;
-            n += 6;
+            vues += 6;
         } else {
             memcpy(p, t, k);
             p += k;
             t += k;
-            ++n;
+            ++vues;
         }
     }
-    colonnes = n;
+    colonnes = vues;
     return p;
 }
 
-namespace {
-
-// Whether the first `n` bytes of `champ` are all printable ASCII, eight at
-// a time: a byte below 0x20 or from 0x7F up is flagged in its own high bit.
-// A borrow or a carry may flag a byte past the first one truly flagged,
-// never one before it, so the bytes before the first flagged are exact.
-bool imprimableAscii(const char (&champ)[TAILLE_TEXTE], size_t n) {
-    constexpr uint64_t UNS = 0x0101010101010101ull, HAUTS = 0x8080808080808080ull;
-    uint64_t mots[3] = {0, 0, 0};
-    memcpy(mots, champ, TAILLE_TEXTE);
-    for (size_t j = 0; j < 3 && 8 * j < n; ++j) {
-        const uint64_t x = mots[j];
-        const size_t k = n - 8 * j;
-        const uint64_t valides = k >= 8 ? ~0ull : (1ull << (8 * k)) - 1;
-        const uint64_t dessous = (x - 0x20 * UNS) & ~x;
-        const uint64_t dessus = x | (x + UNS);
-        if ((dessous | dessus) & HAUTS & valides) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 char* ecrireChampVisible(char* p, const char (&champ)[TAILLE_TEXTE], size_t& colonnes) {
     const size_t n = longueurTexte(champ);
-    if (!imprimableAscii(champ, n)) return ecrireVisible(p, champ, colonnes);
+    if (!toutEnAsciiImprimable(champ, n)) return poserVisible(p, champ, n, colonnes);
     memcpy(p, champ, TAILLE_TEXTE);
     colonnes = n;
     return p + n;
 }
 
 void ajouterVisible(std::string& sortie, const char* texte) {
-    const size_t avant = sortie.size();
-    sortie.resize(avant + VISIBLE_AU_PLUS * strlen(texte));
-    size_t colonnes;
-    char* fin = ecrireVisible(sortie.data() + avant, texte, colonnes);
+    const size_t avant = sortie.size(), n = strlen(texte);
+    sortie.resize(avant + VISIBLE_AU_PLUS * n);
+    char* fin = poserVisible(sortie.data() + avant, texte, n);
     sortie.resize(static_cast<size_t>(fin - sortie.data()));
 }
 

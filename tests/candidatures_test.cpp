@@ -423,7 +423,6 @@ TEST(Candidatures, EntreeQuAucuneReponseNeContient) {
         std::string suite;   // after the change
         const char* depuis;  // a file as standard input instead of the change and `suite`
         std::string ligne;   // the last line printed
-        std::string ligneEcrans = "";  // the screens' own, when they say it in their words
     } cas[] = {
         {"an endless stream of zero bytes", "", "/dev/zero",
          "Saisie refusée : un octet nul a été lu, fin de la session\n"},
@@ -431,8 +430,7 @@ TEST(Candidatures, EntreeQuAucuneReponseNeContient) {
          "Saisie refusée : un octet nul a été lu, fin de la session\n"},
         {"a line of 200,000 bytes after a change", std::string(200000, '1') + "\n", nullptr,
          "Saisie refusée : une ligne de plus de 65536 octets, fin de la session\n"},
-        {"a directory as standard input", "", "/tmp",
-         "Lecture de la saisie impossible : Is a directory, fin de la session\n",
+        {"a directory as standard input: the system's reason in French on both menus", "", "/tmp",
          "Lecture de la saisie impossible : c'est un dossier, fin de la session\n"},
     };
     for (const auto& m : menus)
@@ -445,7 +443,7 @@ TEST(Candidatures, EntreeQuAucuneReponseNeContient) {
             l.delaiSecondes = 20;
             const Resultat r = lancer(l);
             EXPECT_EQ(r.statut, 255);
-            const std::string& ligne = m.menu == Menu::ecrans && !c.ligneEcrans.empty() ? c.ligneEcrans : c.ligne;
+            const std::string& ligne = c.ligne;
             ASSERT_GE(r.sortie.size(), ligne.size());
             EXPECT_EQ(r.sortie.substr(r.sortie.size() - ligne.size()), ligne);
             const std::string apres = lireFichier(d / "part2.don");

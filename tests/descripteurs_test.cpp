@@ -148,18 +148,18 @@ TEST(Descripteurs, FermesOuSortieEnEchec) {
         {{"candidatures, standard error closed", CANDIDATURES, Sortie::tube, false, true, AJOUT}, "", 0},
         // A listing that cannot be written is a failure; the register is saved all the same.
         {{"tpart2 on a full disk", TPART2, Sortie::pleine, false, false, ""},
-         std::string(LISTE_IMPOSSIBLE) + "No space left on device\n", 255},
+         std::string(LISTE_IMPOSSIBLE) + "plus de place sur le périphérique\n", 255},
         {{"tpart2 into a pipe closed early, SIGPIPE ignored", TPART2, Sortie::tubeFerme, false, false, ""},
-         std::string(LISTE_IMPOSSIBLE) + "Broken pipe\n", 255},
+         std::string(LISTE_IMPOSSIBLE) + "tube fermé par son lecteur\n", 255},
         {{"candidatures on a full disk: the change is saved", CANDIDATURES, Sortie::pleine, false, false, AJOUT},
-         std::string(DIALOGUE_IMPOSSIBLE) + "No space left on device\n", 255},
+         std::string(DIALOGUE_IMPOSSIBLE) + "plus de place sur le périphérique\n", 255},
         {{"candidatures into a pipe closed early", CANDIDATURES, Sortie::tubeFerme, false, false, AJOUT},
-         std::string(DIALOGUE_IMPOSSIBLE) + "Broken pipe\n", 255},
+         std::string(DIALOGUE_IMPOSSIBLE) + "tube fermé par son lecteur\n", 255},
         {{"tpart2 on a full disk, standard error closed: the status alone tells", TPART2, Sortie::pleine, false,
           true, ""}, "", 255},
         // The session ends after the dialogue it could not show: its change is saved, not the next one.
         {{"candidatures on a full disk, two dialogues", CANDIDATURES, Sortie::pleine, false, false,
-          AJOUT_ET_SUIVANT}, std::string(DIALOGUE_IMPOSSIBLE) + "No space left on device\n", 255},
+          AJOUT_ET_SUIVANT}, std::string(DIALOGUE_IMPOSSIBLE) + "plus de place sur le périphérique\n", 255},
     };
     for (const auto& ligne : table) {
         const Cas& c = ligne.cas;

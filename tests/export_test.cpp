@@ -182,7 +182,7 @@ TEST(Export, EcritureImpossible) {
             l.limiteTailleFichier = limite;
             l.delaiSecondes = 20;
             Resultat r = lancer(l);
-            EXPECT_EQ(r.sortie, "exportation dans inscrits.csv impossible : fichier trop gros\n");
+            EXPECT_EQ(r.sortie, "exportation dans inscrits.csv impossible : limite de taille de fichier atteinte\n");
             EXPECT_EQ(r.statut, 255);
             const std::vector<std::string> restent =
                 ancien ? std::vector<std::string>{"inscrits.csv", "part2.don"} : std::vector<std::string>{"part2.don"};

@@ -28,7 +28,7 @@ namespace {
 // A failed save says why: the file size limit, the device full, the system's reason.
 const char ECHEC_LIMITE[] = "pb ecriture fichier part2.don : limite de taille de fichier atteinte\n";
 const char ECHEC_PLEIN[] = "pb ecriture fichier part2.don : plus de place sur le périphérique\n";
-const char ECHEC_ES[] = "pb ecriture fichier part2.don : Input/output error\n";
+const char ECHEC_ES[] = "pb ecriture fichier part2.don : erreur d'entrée-sortie\n";
 const char ECHEC_OUVERTURE[] = "pb ouv fichier part2.don\n";
 
 // Where part2.don stands in the scratch directory.

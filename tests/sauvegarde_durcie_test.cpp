@@ -120,7 +120,7 @@ TEST(SauvegardeDurcie, LimiteDeTailleSansSigxfszIgnore) {
             // A session's journal line, put on disk before the new file is
             // written, is the first write the limit refuses.
             const std::string echec =
-                session ? "part2.don.journal ne peut pas être écrit (File too large) : modification non "
+                session ? "part2.don.journal ne peut pas être écrit (limite de taille de fichier atteinte) : modification non "
                           "enregistrée, fin de la session\n"
                         : ECHEC_ECRITURE;
             EXPECT_TRUE(memesOctets(r.sortie, avant + echec));
@@ -283,7 +283,7 @@ void signalPendantLaSauvegarde(const CasSignal& cas, const Seul& normal) {
     if (cas.signal == SIGPIPE) {
         // A failed listing, reported once the save is done.
         EXPECT_EQ(statut, 255);
-        EXPECT_EQ(erreurs, "tpart2 : écriture de la liste impossible : Broken pipe\n");
+        EXPECT_EQ(erreurs, "tpart2 : écriture de la liste impossible : tube fermé par son lecteur\n");
     } else {
         // The signal takes effect after the rename: what was printed
         // is the start of the listing, perhaps not its stdio tail.
@@ -744,21 +744,21 @@ struct CasOption {
 TEST(SauvegardeDurcie, AideEtVersionSansSortie) {
     const CasOption table[] = {
         {"tpart2 --help on a full disk", TPART2, "--help", SortieOption::pleine,
-         "tpart2 : écriture de l'aide impossible : No space left on device\n"},
+         "tpart2 : écriture de l'aide impossible : plus de place sur le périphérique\n"},
         {"tpart2 -h on a full disk", TPART2, "-h", SortieOption::pleine,
-         "tpart2 : écriture de l'aide impossible : No space left on device\n"},
+         "tpart2 : écriture de l'aide impossible : plus de place sur le périphérique\n"},
         {"tpart2 --version on a full disk", TPART2, "--version", SortieOption::pleine,
-         "tpart2 : écriture de la version impossible : No space left on device\n"},
+         "tpart2 : écriture de la version impossible : plus de place sur le périphérique\n"},
         {"candidatures --help on a full disk", CANDIDATURES, "--help", SortieOption::pleine,
-         "candidatures : écriture de l'aide impossible : No space left on device\n"},
+         "candidatures : écriture de l'aide impossible : plus de place sur le périphérique\n"},
         {"candidatures -h on a full disk", CANDIDATURES, "-h", SortieOption::pleine,
-         "candidatures : écriture de l'aide impossible : No space left on device\n"},
+         "candidatures : écriture de l'aide impossible : plus de place sur le périphérique\n"},
         {"candidatures --version on a full disk", CANDIDATURES, "--version", SortieOption::pleine,
-         "candidatures : écriture de la version impossible : No space left on device\n"},
+         "candidatures : écriture de la version impossible : plus de place sur le périphérique\n"},
         {"tpart2 --help into a pipe closed early, SIGPIPE ignored", TPART2, "--help", SortieOption::sansLecteur,
-         "tpart2 : écriture de l'aide impossible : Broken pipe\n"},
+         "tpart2 : écriture de l'aide impossible : tube fermé par son lecteur\n"},
         {"candidatures --version into a pipe closed early, SIGPIPE ignored", CANDIDATURES, "--version", SortieOption::sansLecteur,
-         "candidatures : écriture de la version impossible : Broken pipe\n"},
+         "candidatures : écriture de la version impossible : tube fermé par son lecteur\n"},
         {"tpart2 --help into a pipe: written, 0", TPART2, "--help", SortieOption::tube, nullptr},
         {"candidatures --version into a pipe: written, 0", CANDIDATURES, "--version", SortieOption::tube, nullptr},
     };
