@@ -13,6 +13,10 @@
 //   fsync-dossier                         nothing fails: the fsync of the directory
 //                                         of a file renamed from its temporary file,
 //                                         once the rename is done, is said
+//   rename-lent                           nothing fails: a rename from a temporary
+//                                         file waits 300 ms first, so that a test
+//                                         can catch the run between its temporary
+//                                         file's name and its rename
 // The temporary file is the one made with O_CREAT at a name ending in
 // ".tmp", or one made unnamed (O_TMPFILE) in a directory.
 // PART2_PANNE_SANS_NOM, besides, takes away for the whole run what an
@@ -151,6 +155,15 @@ bool dossierRenomme(int fd) {
            st.st_ino == dossierInode;
 }
 
+// Before a rename from a temporary file, in the mode rename-lent.
+void ralentirRenommage(const char* de) {
+    if (!finitParTmp(de) || strcmp(mode(), "rename-lent") != 0) return;
+    if (!faite) dire("rename-lent");
+    faite = true;
+    const timespec pause{0, 300 * 1000000};
+    nanosleep(&pause, nullptr);
+}
+
 }  // namespace
 
 extern "C" {
@@ -230,6 +243,7 @@ int close(int fd) {
 
 int rename(const char* de, const char* vers) {
     if (finitParTmp(de) && echouer("rename")) return -1;
+    ralentirRenommage(de);
     const int r = suivant<int (*)(const char*, const char*)>("rename")(de, vers);
     if (r == 0 && finitParTmp(de)) noterRenommage(vers);
     return r;
@@ -244,6 +258,7 @@ int linkat(int dde, const char* de, int dvers, const char* vers, int drapeaux) {
 
 int renameat2(int dde, const char* de, int dvers, const char* vers, unsigned drapeaux) {
     if (finitParTmp(de) && echouer("rename")) return -1;
+    ralentirRenommage(de);
     const int r = suivant<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(dde, de, dvers, vers,
                                                                                          drapeaux);
     if (r == 0 && finitParTmp(de)) noterRenommage(vers);
