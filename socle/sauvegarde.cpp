@@ -169,7 +169,11 @@ Situation placerSauvegardePreparee(Sauvegarde& s, bool& aRefaire) {
         abandonnerRemplacement(m);
         return Situation::refusee;
     }
-    if (etat == Cible::absente || !cibleCommeAvant(maintenant, m.ancien)) {
+    if (!registreInchange(*s.registre)) {
+        abandonnerRemplacement(m);
+        return Situation::modifie;
+    }
+    if (etat == Cible::absente || !cibleCommeAvant(maintenant, m.ancien) || m.cible != s.registre->cible) {
         abandonnerRemplacement(m);
         aRefaire = true;
         return Situation::refusee;
