@@ -46,7 +46,8 @@ void testchgt() {
     puts("avantouverture");
     // Read without the lock: a save replaces the file whole by a rename,
     // so what opens is the old file or the whole new one. The lock is
-    // taken after the listing, however long a reader of it takes.
+    // taken after the listing, however long a reader of it takes, for the
+    // rename alone.
     Registre registre;
     FILE* f = ouvrirPourLeControle(registre);
     if (f == nullptr) return;
@@ -67,12 +68,17 @@ void testchgt() {
     // A reader of the listing gone (tpart2 | head) fails the listing, said
     // at the end, and the register is still rewritten.
     signal(SIGPIPE, SIG_IGN);
-    listerRegistre(l, &ordre);
+    // The new file is written in the walk that lists, unnamed: nothing is
+    // held meanwhile, and a run killed in it leaves nothing.
+    Reecriture reecriture;
+    listerEnReecrivant(reecriture, registre, l, n, &ordre);
     puts("apres affichage");
     prendrePourEcrire(registre);
     // Saved by another program since the load: its save is newer, and a
     // clerk's save keeps the register in order already.
-    Situation fin = registreInchange(registre) ? sauverRegistre(registre, l, n, &ordre) : Situation::modifieVerification;
+    Situation fin = Situation::modifieVerification;
+    if (registreInchange(registre)) fin = placerReecriture(reecriture, registre, l, n, &ordre);
+    else abandonnerReecriture(reecriture);
     rendreRegistre(registre);
     libererOrdre(ordre);
     if (fin == Situation::modifie) fin = Situation::modifieVerification;  // a program that ignores the lock

@@ -123,6 +123,37 @@ void listerRegistre(ListeCandidat l, const Ordre* ordre) {
     viderTampon(console);
 }
 
+void listerEnReecrivant(Reecriture& w, Registre& r, ListeCandidat l, int n, const Ordre* ordre) {
+    const bool ouverte = preparerSauvegarde(w.sauvegarde, r) == Situation::aucune;
+    if (ouverte) {
+        w.fichier.fd = w.sauvegarde.fd;
+        ecrireEntier(w.fichier, n);
+        ecrireOctet(w.fichier, '\n');
+    }
+    Tampon console;
+    console.flux = stdout;
+    listerEtEcrire(l, ordre, console, ouverte ? &w.fichier : nullptr);
+    viderTampon(console);
+    if (ouverte)
+        w.etat = finirSauvegardePreparee(w.sauvegarde, w.fichier) ? EtatReecriture::ecrite : EtatReecriture::enEchec;
+}
+
+Situation placerReecriture(Reecriture& w, Registre& r, ListeCandidat l, int n, const Ordre* ordre) {
+    if (w.etat == EtatReecriture::enEchec) return Situation::echecEcriture;
+    bool aRefaire = w.etat == EtatReecriture::aFaire;
+    if (!aRefaire) {
+        const Situation fin = placerSauvegardePreparee(w.sauvegarde, aRefaire);
+        if (!aRefaire) return fin;
+    }
+    w.etat = EtatReecriture::aFaire;
+    return sauverRegistre(r, l, n, ordre);
+}
+
+void abandonnerReecriture(Reecriture& w) {
+    if (w.etat == EtatReecriture::ecrite) abandonnerSauvegardePreparee(w.sauvegarde);
+    w.etat = EtatReecriture::aFaire;
+}
+
 // Holds the register for the length of the save alone: nothing was read
 // through it, so there is nothing to compare.
 void Save(ListeCandidat l, int n) {

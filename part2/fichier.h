@@ -6,6 +6,8 @@
 
 #include "socle/messages.h"
 #include "part2/part2.h"
+#include "socle/sauvegarde.h"
+#include "socle/tampon.h"
 #include "socle/tri.h"
 #include "socle/verrou.h"
 
@@ -29,3 +31,31 @@ Situation sauverRegistre(Registre& r, ListeCandidat l, int n, const Ordre* ordre
 // Prints the listing of `l` as AffListeCandidat does, in one walk on
 // several threads when `ordre` holds its nodes, and flushes it.
 void listerRegistre(ListeCandidat l, const Ordre* ordre);
+
+// The check pass's listing and save: the new file written, unnamed, in the
+// walk that prints the listing, before any lock is taken, and put in place
+// once it is held.
+enum class EtatReecriture {
+    aFaire,    // no unnamed file could be made: the save is still to be made whole
+    ecrite,    // the whole file written and on disk, unnamed
+    enEchec,   // a write failed (its reason noted): the save has failed
+};
+
+struct Reecriture {
+    Sauvegarde sauvegarde;
+    Tampon fichier;
+    EtatReecriture etat = EtatReecriture::aFaire;
+};
+
+// Prints the listing of `l` as listerRegistre does, flushed, and, in the
+// same walk, writes the header `n` and the blocks of `l` into an unnamed
+// file beside the file `r` read (ouvrirRegistre), where the system makes
+// one. Holds nothing that another program waits for, however long the
+// reader of the listing takes.
+void listerEnReecrivant(Reecriture& w, Registre& r, ListeCandidat l, int n, const Ordre* ordre);
+// Under the lock, part2.don still what was read: the file written put in
+// place; where none could be written or named, the save made whole as
+// sauverRegistre makes it. The outcomes of sauverRegistre.
+Situation placerReecriture(Reecriture& w, Registre& r, ListeCandidat l, int n, const Ordre* ordre);
+// Gives it up, part2.don changed: nothing is left.
+void abandonnerReecriture(Reecriture& w);

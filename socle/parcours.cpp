@@ -223,3 +223,16 @@ bool ecrireParTranches(ListeCandidat l, Tampon* console, Tampon* fichier, Montre
 bool ecrireSelonOrdre(const Ordre& o, Tampon* console, Tampon* fichier) {
     return o.noeuds != nullptr && ecrireEnTranches(o, console, fichier, MontrerTextes::commeStockes);
 }
+
+// The listing and the file read the same nodes in the same order, so the
+// second reading of each node finds it in the cache.
+void listerEtEcrire(ListeCandidat l, const Ordre* ordre, Tampon& console, Tampon* fichier) {
+    if (ordre != nullptr && ordre->noeuds != nullptr && ecrireEnTranches(*ordre, &console, fichier)) return;
+    Eclaireur e;
+    partir(e, l);
+    for (; l != nullptr; l = l->suiv) {
+        avancer(e);
+        if (fichier != nullptr) ecrireNoeudDeuxFois(console, *fichier, l);
+        else ecrireNoeudListing(console, l);
+    }
+}

@@ -37,6 +37,12 @@ bool ordreSiCelaPaie(ListeCandidat l, Ordre& o);
 // `o` is empty or there is no memory for the slots.
 bool ecrireSelonOrdre(const Ordre& o, Tampon* console, Tampon* fichier);
 
+// The listing of `l` into `console` and, when `fichier` is not null, its
+// candidate blocks into `fichier`: one walk for both, on several threads
+// when `ordre` (which may be null) holds the nodes, so that the file is
+// written while the listing is. Nothing is flushed at the end.
+void listerEtEcrire(ListeCandidat l, const Ordre* ordre, Tampon& console, Tampon* fichier);
+
 // The same for a walk through an Ordre, at step `i`: the node
 // Eclaireur::AVANCE steps ahead, and the choices of the one
 // Eclaireur::AVANCE_CHOIX steps ahead, whose node an earlier step asked

@@ -2,6 +2,7 @@
 #include "socle/remplacement.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -154,19 +155,33 @@ Situation creerEnLePrenant(Remplacement& r, mode_t droits) {
     }
 }
 
-Situation ouvrirTemporaireDe(Remplacement& r) {
+// Without a name, there is nothing another run could meet, nor anything a
+// kill would leave.
+Situation creerSansNom(Remplacement& r, mode_t droits) {
+    r.fd = open(r.dossier.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, droits);
+    if (r.fd >= 0) return Situation::aucune;
+    echouer(r, errno);
+    return Situation::refusee;
+}
+
+Situation creerTemporaire(Remplacement& r, mode_t droits) {
+    if (r.sansNom) return creerSansNom(r, droits);
     try {
         r.temporaire = r.cible + ".tmp";
     } catch (const std::bad_alloc&) {
         return Situation::plusDeMemoire;
     }
+    return r.gardeParVerrou ? creerSousVerrou(r, droits) : creerEnLePrenant(r, droits);
+}
+
+Situation ouvrirTemporaireDe(Remplacement& r) {
     const mode_t droits = r.existe ? 0600 : 0666;
-    const Situation ouverture = r.gardeParVerrou ? creerSousVerrou(r, droits) : creerEnLePrenant(r, droits);
+    const Situation ouverture = creerTemporaire(r, droits);
     if (ouverture != Situation::aucune) return ouverture;
     if (r.existe) {
         r.proprietaire = garderProprietaire(r.fd, r.ancien);
         if (r.proprietaire != Garde::gardee) {
-            unlink(r.temporaire.c_str());  // before the close: the lock still held
+            if (!r.sansNom) unlink(r.temporaire.c_str());  // before the close: the lock still held
             close(r.fd);
             r.fd = -1;
             return r.proprietaire == Garde::groupePerdu ? Situation::groupePerdu : Situation::proprietairePerdu;
@@ -179,7 +194,7 @@ Situation ouvrirTemporaireDe(Remplacement& r) {
 }  // namespace
 
 Situation ouvrirRemplacement(Remplacement& r) {
-    tenirSignaux(r.signaux);
+    if (!r.sansNom) tenirSignaux(r.signaux);
     const Situation ouverture = ouvrirTemporaireDe(r);
     if (ouverture != Situation::aucune) relacherSignaux(r.signaux);
     return ouverture;
@@ -187,7 +202,7 @@ Situation ouvrirRemplacement(Remplacement& r) {
 
 void abandonnerRemplacement(Remplacement& r) {
     // Removed before its descriptors close: its lock held until it is gone.
-    unlink(r.temporaire.c_str());
+    if (!r.temporaire.empty()) unlink(r.temporaire.c_str());
     if (r.fd >= 0) close(r.fd);
     if (r.garde >= 0) close(r.garde);
     r.fd = r.garde = -1;
@@ -211,6 +226,41 @@ bool finirRemplacement(Remplacement& r, bool ecrit) {
     if (ok) r.fd = -1;
     else abandonnerRemplacement(r);
     return ok;
+}
+
+namespace {
+
+// Gives the unnamed file open on `fd` the name `nom`: through its
+// descriptor where the run may (CAP_DAC_READ_SEARCH), else through /proc.
+bool lierSansNom(int fd, const char* nom) {
+    if (linkat(fd, "", AT_FDCWD, nom, AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return false;
+    char chemin[40];
+    snprintf(chemin, sizeof chemin, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, chemin, AT_FDCWD, nom, AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
+Situation nommerRemplacement(Remplacement& r) {
+    tenirSignaux(r.signaux);
+    Situation nomme = Situation::aucune;
+    try {
+        r.temporaire = r.cible + ".tmp";
+    } catch (const std::bad_alloc&) {
+        nomme = Situation::plusDeMemoire;
+    }
+    if (nomme == Situation::aucune) nomme = retirerReste(r);
+    if (nomme == Situation::aucune && !lierSansNom(r.garde, r.temporaire.c_str())) {
+        echouer(r, errno);
+        nomme = Situation::refusee;
+    }
+    if (nomme == Situation::aucune) return nomme;
+    r.temporaire.clear();  // what stands at the name, if anything, is not this run's
+    close(r.garde);
+    r.garde = -1;
+    relacherSignaux(r.signaux);
+    return nomme;
 }
 
 namespace {

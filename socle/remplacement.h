@@ -5,7 +5,10 @@
 // at every instant the name leads to the old version or the complete new
 // one. The signals that would end it half done are held from the first
 // byte to the rename. Used by the register's save, under its lock, and by
-// the export, which takes none. Knows files, not what is written to them.
+// the export, which takes none. The check pass writes its file unnamed
+// (sansNom) before it takes the lock, and names it under the lock: a run
+// killed meanwhile leaves nothing, so nothing needs holding until the name
+// is given. Knows files, not what is written to them.
 #pragma once
 
 #include <string>
@@ -22,7 +25,7 @@
 struct Remplacement {
     std::string cible;       // the file replaced, or the name it will take
     std::string dossier;     // the directory that holds it
-    std::string temporaire;  // cible + ".tmp", made by ouvrirRemplacement
+    std::string temporaire;  // cible + ".tmp", made by ouvrirRemplacement (sansNom: named by nommerRemplacement)
     bool existe = false;     // `cible` is a regular file, of stat `ancien`
     struct stat ancien {};
     // True when a lock of the caller's guards the temporary file, so that
@@ -30,6 +33,11 @@ struct Remplacement {
     // the temporary file is locked by its maker until it is renamed: one
     // that can be locked is a killed run's, one that cannot is a live one's.
     bool gardeParVerrou = false;
+    // True for a file made without a name in `dossier` (O_TMPFILE), which
+    // vanishes with its last descriptor: ouvrirRemplacement holds no
+    // signals, and nommerRemplacement gives it `temporaire` under the
+    // caller's lock (gardeParVerrou then holds).
+    bool sansNom = false;
     int fd = -1;             // the temporary file, once opened
     int garde = -1;          // a second descriptor on it, that keeps its lock through the rename
     Garde proprietaire = Garde::gardee;  // what ouvrirRemplacement could keep of the owner
@@ -66,7 +74,20 @@ EtatDestination examinerDestination(Remplacement& r, const char* nom, mode_t& ty
 // owner of the old one, who would lose an access they had; refusee, with
 // r.raison, when it cannot be made; plusDeMemoire. On any failure nothing
 // is left and the signals are let go.
+// With sansNom, nothing is held and nothing is named: the file is made
+// unnamed in `dossier`; refusee, with r.raison, where the system cannot
+// make one there (EOPNOTSUPP, EISDIR, EINVAL on some file systems) or
+// the directory refuses it.
 Situation ouvrirRemplacement(Remplacement& r);
+
+// Under the caller's lock, a file opened with sansNom and finished
+// (finirRemplacement): holds the signals, removes what a killed run left
+// at the temporary name, and gives the file that name. aucune once it is
+// named, ready for mettreEnPlace; otherwise as ouvrirRemplacement says
+// (refusee, with r.raison, also when it cannot be linked: neither the
+// capability to link a descriptor nor /proc), the file closed, which
+// makes it vanish, and the signals let go.
+Situation nommerRemplacement(Remplacement& r);
 
 // After the caller's last write (`ecrit`: all of them succeeded): stops
 // the flushes, gives the new file the old one's attributes and mode, puts
@@ -82,7 +103,8 @@ bool finirRemplacement(Remplacement& r, bool ecrit);
 bool mettreEnPlace(Remplacement& r, bool remplacer);
 
 // Gives up a replace opened and finished, before mettreEnPlace: the
-// temporary file removed, the signals let go.
+// temporary file removed (an unnamed one vanishes as it is closed), the
+// signals let go.
 void abandonnerRemplacement(Remplacement& r);
 
 // The directory that holds `chemin`: "." for a bare name.

@@ -91,14 +91,23 @@ Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
     return ouverture;
 }
 
-Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
+namespace {
+
+// The last bytes out, the attributes, the file on disk: false, the reason
+// noted, on a failure, nothing then left.
+bool finirEcritureSauvegarde(Sauvegarde& s, Tampon& t) {
     Remplacement& m = s.remplacement;
     const bool ecrit = viderTampon(t);
     if (!ecrit && raisonDuDernierEchec() != 0) m.raison = raisonDuDernierEchec();
-    if (!finirRemplacement(m, ecrit)) {
-        noterRaisonEcriture(m.raison);
-        return Situation::echecEcriture;
-    }
+    if (finirRemplacement(m, ecrit)) return true;
+    noterRaisonEcriture(m.raison);
+    return false;
+}
+
+// The file at the temporary name, complete on disk: renamed over the old
+// one if part2.don is still what was read.
+Situation placerSauvegarde(Sauvegarde& s) {
+    Remplacement& m = s.remplacement;
     // As late as can be: a program that ignores the lock may have written since the load.
     if (!registreInchange(*s.registre)) {
         abandonnerRemplacement(m);
@@ -111,3 +120,70 @@ Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
     noterFichierEcrit(s.registre->identite, m.nouveauConnu ? &m.nouveau : nullptr);
     return Situation::aucune;
 }
+
+}  // namespace
+
+Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
+    if (!finirEcritureSauvegarde(s, t)) return Situation::echecEcriture;
+    return placerSauvegarde(s);
+}
+
+Situation preparerSauvegarde(Sauvegarde& s, Registre& r) {
+    s.registre = &r;
+    if (r.cible.empty()) return Situation::refusee;
+    Remplacement& m = s.remplacement;
+    try {
+        m.cible = r.cible;
+        m.dossier = r.dossier;
+    } catch (const std::bad_alloc&) {
+        return Situation::plusDeMemoire;
+    }
+    // A new file, or one this run may not write: the usual save says what it says.
+    if (examinerCible(r.cible, m.ancien) != Cible::inscriptible) return Situation::refusee;
+    m.existe = true;
+    m.gardeParVerrou = true;  // named under the lock only
+    m.sansNom = true;
+    const Situation ouverture = ouvrirRemplacement(m);
+    s.fd = m.fd;
+    return ouverture;
+}
+
+bool finirSauvegardePreparee(Sauvegarde& s, Tampon& t) { return finirEcritureSauvegarde(s, t); }
+
+namespace {
+
+// The old file as it was when the prepared save took its owner and mode.
+bool cibleCommeAvant(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_uid == b.st_uid && a.st_gid == b.st_gid &&
+           a.st_mode == b.st_mode && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+Situation placerSauvegardePreparee(Sauvegarde& s, bool& aRefaire) {
+    Remplacement& m = s.remplacement;
+    aRefaire = false;
+    struct stat maintenant;
+    const Cible etat = s.registre->verrou < 0 ? Cible::refusee : examinerCible(m.cible, maintenant);
+    if (etat == Cible::refusee) {
+        abandonnerRemplacement(m);
+        return Situation::refusee;
+    }
+    if (!registreInchange(*s.registre)) {
+        abandonnerRemplacement(m);
+        return Situation::modifie;
+    }
+    if (etat == Cible::absente || !cibleCommeAvant(maintenant, m.ancien) || m.cible != s.registre->cible) {
+        abandonnerRemplacement(m);
+        aRefaire = true;
+        return Situation::refusee;
+    }
+    const Situation nom = nommerRemplacement(m);
+    if (nom != Situation::aucune) {
+        aRefaire = true;
+        return nom;
+    }
+    return placerSauvegarde(s);
+}
+
+void abandonnerSauvegardePreparee(Sauvegarde& s) { abandonnerRemplacement(s.remplacement); }

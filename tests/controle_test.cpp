@@ -286,24 +286,125 @@ TEST(Sauvegarde, EchecDEcritureLaisseIntact) {
     attendreRefusIntact(r, d, AVANT + TROIS_LISTE + APRES + "pb ecriture fichier part2.don : limite de taille de fichier atteinte\n");
 }
 
+// What an unnamed new file cannot be had without (the panne_es shim takes
+// it away): the save is then made under the lock into part2.don.tmp, and
+// must keep the same.
+struct FaconDEnregistrer {
+    const char* nom;
+    const char* sansNom;  // PART2_PANNE_SANS_NOM; null: the unnamed file, as the system gives it
+};
+
+const FaconDEnregistrer FACONS[] = {
+    {"the unnamed file written while listing", nullptr},
+    {"no unnamed file on this file system: saved under the lock", "o_tmpfile"},
+    {"the unnamed file cannot be linked: saved again under the lock", "lien"},
+};
+
+// tpart2 in `dossier`, saving the way `f` says; false, having run nothing,
+// when the shim cannot be had here.
+bool lancerSelon(const FaconDEnregistrer& f, const std::string& dossier, Resultat& r) {
+    Lancement l;
+    l.programme = TPART2;
+    l.dossier = dossier;
+    if (f.sansNom != nullptr) {
+#ifndef PANNE_ES
+        return false;
+#else
+        l.environnement = {std::string("LD_PRELOAD=") + PANNE_ES, std::string("PART2_PANNE_SANS_NOM=") + f.sansNom};
+#endif
+    }
+    r = lancer(l);
+    if (f.sansNom != nullptr) {
+        EXPECT_EQ(r.erreurs, std::string("panne_es: refus ") + f.sansNom + "\n") << "the shim refused nothing";
+        r.erreurs.clear();
+    }
+    return true;
+}
+
+// The new file is a new inode with the old one's mode, and its owner and
+// group where the saver may give them (root), whichever way it is saved.
 TEST(Sauvegarde, GardeLesDroitsEtLeProprietaire) {
-    DossierTemporaire d;
-    ecrireFichier(d / "part2.don", TROIS);
-    chmod((d / "part2.don").c_str(), 0640);
     const bool root = geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(chown((d / "part2.don").c_str(), 65534, 65534), 0);
+    const struct {
+        const char* pourquoi;
+        mode_t mode;
+        bool autrui;  // part2.don is nobody's (65534), given to it by root
+    } cas[] = {
+        {"0640", 0640, false},
+        {"0600, another user's file, saved by root", 0600, true},
+        {"0664, another user's, group writable", 0664, true},
+        {"0444, read-only: root writes it all the same", 0444, false},
+    };
+    for (const FaconDEnregistrer& f : FACONS)
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(f.nom) + ", " + c.pourquoi);
+            if (c.autrui && !root) continue;  // only root gives a file away
+            if (c.mode == 0444 && !root) continue;  // refused to others (SansDroitDEcrireLaisseIntact)
+            DossierTemporaire d;
+            ecrireFichier(d / "part2.don", TROIS);
+            ASSERT_EQ(chmod((d / "part2.don").c_str(), c.mode), 0);
+            if (c.autrui) {
+                ASSERT_EQ(chown((d / "part2.don").c_str(), 65534, 65534), 0);
+            }
+            struct stat avant;
+            ASSERT_EQ(stat((d / "part2.don").c_str(), &avant), 0);
+            Resultat r;
+            if (!lancerSelon(f, d.chemin, r)) break;  // no shim in this build
+            ASSERT_EQ(r.statut, 0) << r.sortie;
+            EXPECT_EQ(r.sortie, AVANT + TROIS_LISTE + APRES);
+            EXPECT_EQ(r.erreurs, "");
+            struct stat st;
+            ASSERT_EQ(stat((d / "part2.don").c_str(), &st), 0);
+            EXPECT_NE(st.st_ino, avant.st_ino) << "not a new file";
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            EXPECT_EQ(st.st_uid, avant.st_uid);
+            EXPECT_EQ(st.st_gid, avant.st_gid);
+            EXPECT_EQ(lireFichier(d / "part2.don"), TROIS_ECRIT);
+            EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+        }
+}
+
+// Whichever way it is saved, the listing, status, file and directory that
+// the unnamed file gives.
+TEST(Sauvegarde, SansFichierSansNomCommeAvecLui) {
+    const struct {
+        const char* pourquoi;
+        std::string registre;
+        bool lien;  // part2.don a link to donnees/registre.don
+    } cas[] = {
+        {"three candidates to sort", TROIS, false},
+        {"the shipped sample behind a symbolic link", lireFichier(EXEMPLES "/part2.don"), true},
+        {"an empty file: the header alone", "", false},
+        {"30000 candidates: listed and written on several threads", base(), false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pourquoi);
+        std::optional<Resultat> reference;
+        std::string fichierReference;
+        for (const FaconDEnregistrer& f : FACONS) {
+            SCOPED_TRACE(f.nom);
+            DossierTemporaire d;
+            const std::string fichier = poserRegistre(d, c.registre, c.lien);
+            Resultat r;
+            if (!lancerSelon(f, d.chemin, r)) GTEST_SKIP() << "the shim wraps system calls that the sanitizers wrap too";
+            EXPECT_EQ(r.statut, 0);
+            EXPECT_EQ(r.erreurs, "");
+            EXPECT_EQ(estLien(d / "part2.don"), c.lien);
+            const std::vector<std::string> entrees =
+                c.lien ? std::vector<std::string>{"donnees", "part2.don"} : std::vector<std::string>{"part2.don"};
+            EXPECT_EQ(d.entrees(), entrees);
+            if (c.lien) {
+                EXPECT_EQ(entreesDe(d / "donnees"), std::vector<std::string>{"registre.don"});
+            }
+            if (!reference) {
+                reference = r;
+                fichierReference = lireFichier(fichier);
+                continue;
+            }
+            EXPECT_TRUE(memesOctets(r.sortie, reference->sortie));
+            EXPECT_TRUE(memesOctets(lireFichier(fichier), fichierReference));
+        }
     }
-    Resultat r = lancerTpart2(d.chemin);
-    ASSERT_EQ(r.statut, 0) << r.sortie;
-    struct stat st;
-    ASSERT_EQ(stat((d / "part2.don").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    if (root) {
-        EXPECT_EQ(st.st_uid, 65534u);
-        EXPECT_EQ(st.st_gid, 65534u);
-    }
-    EXPECT_EQ(lireFichier(d / "part2.don"), TROIS_ECRIT);
 }
 
 TEST(Sauvegarde, LienSymboliqueResteUnLien) {

@@ -246,25 +246,31 @@ TEST(PanneEcriture, AppelSystemeDeLaSauvegardeEnEchec) {
     const Resultat normal = lancerTpart2(d.chemin);
     ASSERT_EQ(normal.statut, 0);
     const std::string nouveau = lireFichier(d / "part2.don");
-    for (const CasAppel& cas : CAS_APPEL) {
-        SCOPED_TRACE(std::string(cas.appel) + ": " + cas.pourquoi);
-        ecrireFichier(d / "part2.don", ancien);
-        Lancement l;
-        l.programme = TPART2;
-        l.dossier = d.chemin;
-        l.environnement = {std::string("LD_PRELOAD=") + PANNE_ES, std::string("PART2_PANNE_ES=") + cas.appel};
-        const Resultat r = lancer(l);
-        EXPECT_EQ(r.erreurs, std::string("panne_es: ") + cas.appel + "\n") << "the fault was not met";
-        if (cas.reussit) {
-            EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
-            EXPECT_EQ(r.statut, 0);
-            EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), nouveau));
-            EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
-        } else {
-            Resultat sansLeShim = r;  // its line is checked above
-            sansLeShim.erreurs.clear();
-            verifierEchec(sansLeShim, normal.sortie, ECHEC_ES, d, {false}, {d / "part2.don", {"part2.don"}},
-                          ancien);
+    // The check pass's unnamed file, and the save under the lock that
+    // takes its place where the system has no unnamed file.
+    for (const char* sansNom : {"", "o_tmpfile"}) {
+        for (const CasAppel& cas : CAS_APPEL) {
+            SCOPED_TRACE(std::string(cas.appel) + ": " + cas.pourquoi + (*sansNom ? ", no unnamed file" : ""));
+            ecrireFichier(d / "part2.don", ancien);
+            Lancement l;
+            l.programme = TPART2;
+            l.dossier = d.chemin;
+            l.environnement = {std::string("LD_PRELOAD=") + PANNE_ES, std::string("PART2_PANNE_ES=") + cas.appel,
+                               std::string("PART2_PANNE_SANS_NOM=") + sansNom};
+            const Resultat r = lancer(l);
+            const std::string refus = *sansNom ? std::string("panne_es: refus ") + sansNom + "\n" : "";
+            EXPECT_EQ(r.erreurs, refus + "panne_es: " + cas.appel + "\n") << "the fault was not met";
+            if (cas.reussit) {
+                EXPECT_TRUE(memesOctets(r.sortie, normal.sortie));
+                EXPECT_EQ(r.statut, 0);
+                EXPECT_TRUE(memesOctets(lireFichier(d / "part2.don"), nouveau));
+                EXPECT_EQ(d.entrees(), std::vector<std::string>{"part2.don"});
+            } else {
+                Resultat sansLeShim = r;  // its line is checked above
+                sansLeShim.erreurs.clear();
+                verifierEchec(sansLeShim, normal.sortie, ECHEC_ES, d, {false}, {d / "part2.don", {"part2.don"}},
+                              ancien);
+            }
         }
     }
 #endif

@@ -13,7 +13,23 @@
 //   fsync-dossier                         nothing fails: the fsync of the directory
 //                                         of a file renamed from its temporary file,
 //                                         once the rename is done, is said
-// When the misbehaviour happens, one line on standard error says so.
+//   rename-lent                           nothing fails: a rename from a temporary
+//                                         file waits 300 ms first, so that a test
+//                                         can catch the run between its temporary
+//                                         file's name and its rename
+// The temporary file is the one made with O_CREAT at a name ending in
+// ".tmp", or one made unnamed (O_TMPFILE) in a directory.
+// PART2_PANNE_SANS_NOM, besides, takes away for the whole run what an
+// unnamed temporary file needs, as some systems lack it:
+//   o_tmpfile                             every open with O_TMPFILE fails
+//                                         with EOPNOTSUPP, as on a file
+//                                         system without unnamed files
+//   lien                                  every link of an unnamed file (by
+//                                         its descriptor, or through
+//                                         /proc/self/fd) fails with ENOENT,
+//                                         as without the capability and /proc
+// When the misbehaviour happens, one line on standard error says so (a
+// refusal of PART2_PANNE_SANS_NOM on its first time).
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -40,6 +56,13 @@ const char* mode() {
     return m != nullptr ? m : "";
 }
 
+bool refus(const char* quoi) {
+    const char* m = getenv("PART2_PANNE_SANS_NOM");
+    return m != nullptr && strcmp(m, quoi) == 0;
+}
+
+bool refusDit = false;  // the refusal of PART2_PANNE_SANS_NOM has been said
+
 bool finitParTmp(const char* chemin) {
     size_t n = strlen(chemin);
     return n > 4 && strcmp(chemin + n - 4, ".tmp") == 0;
@@ -65,10 +88,24 @@ F suivant(const char* nom) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, nom));
 }
 
+// Says the refusal `quoi` on its first time and fails with `raison`.
+int refuser(const char* quoi, int raison) {
+    if (!refusDit) {
+        refusDit = true;
+        char ligne[64];
+        snprintf(ligne, sizeof ligne, "refus %s", quoi);
+        dire(ligne);
+    }
+    errno = raison;
+    return -1;
+}
+
 int ouvrir(const char* symbole, const char* chemin, int drapeaux, va_list args) {
-    mode_t droits = (drapeaux & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+    const bool sansNom = (drapeaux & O_TMPFILE) == O_TMPFILE;
+    mode_t droits = (drapeaux & O_CREAT) != 0 || sansNom ? static_cast<mode_t>(va_arg(args, int)) : 0;
+    if (sansNom && refus("o_tmpfile")) return refuser("o_tmpfile", EOPNOTSUPP);
     int fd = suivant<int (*)(const char*, int, ...)>(symbole)(chemin, drapeaux, droits);
-    if (fd >= 0 && (drapeaux & O_CREAT) != 0 && finitParTmp(chemin)) fdTemporaire = fd;
+    if (fd >= 0 && (((drapeaux & O_CREAT) != 0 && finitParTmp(chemin)) || sansNom)) fdTemporaire = fd;
     return fd;
 }
 
@@ -116,6 +153,15 @@ bool dossierRenomme(int fd) {
     struct stat st;
     return renomme && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dossierPeripherique &&
            st.st_ino == dossierInode;
+}
+
+// Before a rename from a temporary file, in the mode rename-lent.
+void ralentirRenommage(const char* de) {
+    if (!finitParTmp(de) || strcmp(mode(), "rename-lent") != 0) return;
+    if (!faite) dire("rename-lent");
+    faite = true;
+    const timespec pause{0, 300 * 1000000};
+    nanosleep(&pause, nullptr);
 }
 
 }  // namespace
@@ -197,13 +243,22 @@ int close(int fd) {
 
 int rename(const char* de, const char* vers) {
     if (finitParTmp(de) && echouer("rename")) return -1;
+    ralentirRenommage(de);
     const int r = suivant<int (*)(const char*, const char*)>("rename")(de, vers);
     if (r == 0 && finitParTmp(de)) noterRenommage(vers);
     return r;
 }
 
+int linkat(int dde, const char* de, int dvers, const char* vers, int drapeaux) {
+    const bool parDescripteur = (drapeaux & AT_EMPTY_PATH) != 0 && de[0] == '\0';
+    if ((parDescripteur || strncmp(de, "/proc/self/fd/", 14) == 0) && refus("lien"))
+        return refuser("lien", ENOENT);
+    return suivant<int (*)(int, const char*, int, const char*, int)>("linkat")(dde, de, dvers, vers, drapeaux);
+}
+
 int renameat2(int dde, const char* de, int dvers, const char* vers, unsigned drapeaux) {
     if (finitParTmp(de) && echouer("rename")) return -1;
+    ralentirRenommage(de);
     const int r = suivant<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(dde, de, dvers, vers,
                                                                                          drapeaux);
     if (r == 0 && finitParTmp(de)) noterRenommage(vers);
