@@ -227,7 +227,7 @@ bool ecrireSelonOrdre(const Ordre& o, Tampon* console, Tampon* fichier) {
 // The listing and the file read the same nodes in the same order, so the
 // second reading of each node finds it in the cache.
 void listerEtEcrire(ListeCandidat l, const Ordre* ordre, Tampon& console, Tampon* fichier) {
-    if (ordre != nullptr && ordre->noeuds != nullptr && ecrireEnTranches(*ordre, &console, fichier)) return;
+    if (ordre != nullptr && ecrireSelonOrdre(*ordre, &console, fichier)) return;
     Eclaireur e;
     partir(e, l);
     for (; l != nullptr; l = l->suiv) {
