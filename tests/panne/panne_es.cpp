@@ -69,7 +69,7 @@ bool finitParTmp(const char* chemin) {
 }
 
 void dire(const char* appel) {
-    char ligne[64];
+    char ligne[128];
     snprintf(ligne, sizeof ligne, "panne_es: %s\n", appel);
     (void)!::write(2, ligne, strlen(ligne));
 }
