@@ -142,9 +142,10 @@ bool aDesOctetsInvisibles(const char* texte, size_t n) {
             continue;
         }
         if (p[i] < 0x80 || p[i] == 0) return true;
-        // A zero inside the text ends the scan of sequenceUtf8 as a cut sequence.
-        const size_t k = sequenceUtf8(p + i);
-        if (k == 0 || i + k > n || estC1(p + i)) return true;
+        // A sequence cut by the end of the n bytes, or by a zero inside
+        // them, begins none; nothing past the n bytes is read.
+        const size_t k = sequenceDans(p + i, n - i);
+        if (k == 0 || estC1(p + i)) return true;
         i += k;
     }
     return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,16 @@ TEST(Visible, unChampCommeUnTexte) {
             EXPECT_EQ(champMontre(s, apres, colonnes), visible(s.c_str()));
             EXPECT_EQ(colonnes, colonnesVisibles(s.c_str()));
         }
+}
+
+// A typed answer is looked at within its bytes: a sequence its end cuts
+// is refused without a byte past it read (the address sanitizer's builds
+// see the read of a buffer of exactly those bytes).
+TEST(Visible, rienLuAuDelaDuTexte) {
+    for (const char debut : {'\xC3', '\xE2', '\xF0'}) {
+        std::unique_ptr<char[]> texte(new char[2]{'a', debut});
+        EXPECT_TRUE(aDesOctetsInvisibles(texte.get(), 2));
+    }
 }
 
 TEST(Ecran, lignesCoupeesEntreLesMotsEtComptesGroupes) {
