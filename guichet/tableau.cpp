@@ -61,9 +61,10 @@ char* champ(char* p, const char (&texte)[TAILLE_TEXTE]) {
     return ecrireChampVisible(p, texte, colonnes);
 }
 
-// `texte`, of k bytes in a buffer of PLACE_MOYENNE, right-aligned in
-// `largeur` columns (at most 16): copied whole, as the room of a line
-// allows, since a copy of a known size costs less than one of k bytes.
+// `texte`, of k bytes in a buffer of PLACE_MOYENNE bytes (all of them
+// read), right-aligned in `largeur` columns (at most 16): copied whole, as
+// the room of a line allows, since a copy of a known size costs less than
+// one of k bytes.
 constexpr size_t PLACE_CHIFFRES = 32;
 char* aDroite(char* p, const char* texte, size_t k, size_t largeur) {
     memset(p, ' ', 16);
@@ -333,7 +334,10 @@ void afficherFormation(FILE* f, ListeCandidat l, const char* ville, const char* 
         char texte[2 * PLACE_LIGNE];
         char* p = texte;
         const std::string moyenne = enVirgule(r.moyenne);
-        p = aDroite(p, moyenne.data(), moyenne.size(), 7);
+        char chiffres[PLACE_MOYENNE] = {};  // aDroite copies a whole buffer of that size
+        const size_t k = std::min(moyenne.size(), sizeof chiffres);
+        memcpy(chiffres, moyenne.data(), k);
+        p = aDroite(p, chiffres, k, 7);
         *p++ = ' ';
         p = nombreADroite(p, c.numero, 10);
         p = blancs(p, 2);
