@@ -148,11 +148,6 @@ size_t occurrences(const std::string& s, const std::string& motif) {
     return n;
 }
 
-const std::string& grosRegistre() {
-    static const std::string r = registreEnDesordre(40000, 1);
-    return r;
-}
-
 Seul seul(const char* programme, const std::string& entree, const std::string& registre, Menu menu) {
     static std::map<std::string, Seul> deja;
     const std::string cle = std::string(programme) + '\0' + entree + '\0' + registre + (menu == Menu::ecrans ? "e" : "s");

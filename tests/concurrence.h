@@ -84,8 +84,6 @@ bool tousFinis(const std::vector<Enfant*>& enfants);
 bool finitPar(const std::string& s, const std::string& fin);
 size_t occurrences(const std::string& s, const std::string& motif);
 
-// About 3.5 MB: a run lasts long enough for others to meet it.
-const std::string& grosRegistre();
 // What a program makes of a register when it runs alone, the big one by
 // default, candidatures on `menu`; each asked once.
 Seul seul(const char* programme, const std::string& entree, const std::string& registre = grosRegistre(),
