@@ -1,6 +1,7 @@
-// pageur_test.cpp - the register's table through a pager, and when: the clerk's screens run on a
-// pseudo-terminal of the test's own, whose size the test sets, with pagers
-// that are small shell scripts recording what they got.
+// pageur_test.cpp - the register's table through a pager, and when: the
+// clerk's screens run on a pseudo-terminal of the test's own, whose size
+// the test sets, with pagers that are small shell scripts recording what
+// they got.
 #include <gtest/gtest.h>
 
 #include <string>
