@@ -20,7 +20,6 @@
 #include "registres.h"
 #include "part2/part2.h"
 
-
 namespace {
 
 // What a load gave: the register as the listing prints it, the header, and

@@ -223,7 +223,6 @@ TEST_F(Concurrence, UnProgrammeQuiIgnoreLeVerrou) {
     }
 }
 
-
 // The line that tells a clerk the file was read again starts on a line of
 // its own, also after a listing that stops inside one (its last candidate
 // has no choices: "whybitch").

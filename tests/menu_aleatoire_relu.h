@@ -17,7 +17,6 @@ struct CandidatLu {
     bool operator==(const CandidatLu&) const = default;
 };
 
-
 // Reads a file laid out as the writer lays it out, one field a line, with
 // no slack. False, with the reason, for anything else.
 bool lireRegistre(const std::string& octets, std::vector<CandidatLu>& registre, std::string& pourquoi);

@@ -20,7 +20,6 @@ namespace {
 
 // --- What the new file keeps of the old one ---------------------------------
 
-
 struct CasGroupe {
     const char* pourquoi;
     mode_t dossier;      // mode of the register's directory, owned by root and the group
