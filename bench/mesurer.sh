@@ -27,11 +27,12 @@
 # menu (to its first read of standard input), and a whole run that adds one
 # choice to a candidate near the end of the list, prints the
 # register and saves it; "change" is the second minus the first, against
-# the durable floor. Then the phases of a check pass (bench/phases: load,
-# sort, walk, fsync, rename), and the disk alone: the same copy with dd with
-# and without conv=fsync. Nothing here is a test: the figures depend on the
-# machine and on what else runs on it (see the spread, max - min, beside
-# some medians).
+# the durable floor. Then the phases of a check pass in its order
+# (bench/phases: load, sort, the walk that lists and writes the new file
+# unnamed, fsync, the lock, link+rename), and the disk alone: the same
+# copy with dd with and without conv=fsync. Nothing here is a test: the
+# figures depend on the machine and on what else runs on it (see the
+# spread, max - min, beside some medians).
 set -euo pipefail
 
 RUNS=7
@@ -260,11 +261,14 @@ awk -v e="$e" -v eb="$eb" -v t="$t" -v n="$RUNS" 'BEGIN {
         e, eb, t, e / t, n }'
 
 # Where the time of a check pass goes, in a fresh process each time
-# (bench/phases): the load (reading and scanning, the sort), the walk that
-# prints the listing and writes the file, the fsync calls and the rename.
+# (bench/phases), in the order tpart2 runs it: the load (reading and
+# scanning, the sort), the one walk that prints the listing and writes the
+# new file unnamed before any lock, the fsync calls (the file's, then its
+# directory's after the rename), the lock taken, and the link of the new
+# file and its rename over part2.don.
 echo
 echo "phases of the check pass on 1,000,000 candidates (bench/phases), medians of $RUNS runs, seconds"
-printf '%-5s %-8s %6s %6s %6s %6s %6s %6s\n' procs order load read sort walk fsync rename
+printf '%-5s %-8s %6s %6s %6s %6s %6s %6s %11s\n' procs order load read sort walk fsync lock link+rename
 for PROCS in "" 0,1 0; do
     for ordre in random sorted reverse; do
         reference=$(registre "$ordre" 1000000)
@@ -273,9 +277,9 @@ for PROCS in "" 0,1 0; do
             frais "$reference"
             sous "$PHASES" 2>> ph.txt > /dev/null
         done
-        # Each line: "load L s (read R s, sort S s), walk W s, fsync F s, rename N s".
+        # Each line: "load L s (read R s, sort S s), walk W s, fsync F s, lock K s, link+rename N s".
         ligne_phases=$ordre
-        for champ in 2 5 8 11 14 17; do
+        for champ in 2 5 8 11 14 17 20; do
             awk -v c=$champ '{ print $c }' ph.txt > c.txt
             read -r v _ < <(mediane < c.txt)
             ligne_phases+=" $v"
@@ -283,7 +287,7 @@ for PROCS in "" 0,1 0; do
         awk -v q="${PROCS:-all}" -v l="$ligne_phases" 'BEGIN {
             q = q == "all" ? q : split(q, x, ",")
             split(l, v, " ")
-            printf "%-5s %-8s %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f\n", q, v[1], v[2], v[3], v[4], v[5], v[6], v[7] }'
+            printf "%-5s %-8s %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %11.3f\n", q, v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8] }'
     done
 done
 PROCS=

@@ -166,20 +166,39 @@ void BM_Save(benchmark::State& etat) {
     finir(etat, nombre);
 }
 
-// What the check pass does after loading: listing to /dev/null and Save,
-// in one walk, in slices on several threads.
+// What the check pass does after loading, in its order: part2.don opened
+// through the register (which notes the file the new one replaces), the
+// listing to /dev/null and the new file written unnamed in one walk, in
+// slices on several threads, then the lock, part2.don found unchanged, the
+// new file linked and renamed over it.
 void BM_AfficherEtSauver(benchmark::State& etat) {
     const long nombre = etat.range(0);
     Ordre ordre;
     ListeCandidat l = charger(registre(nombre), &ordre);
     {
+        FILE* depart = fopen("part2.don", "w");
+        fwrite(registre(nombre).data(), 1, registre(nombre).size(), depart);
+        fclose(depart);
         SortieVersNul nul;
         for (auto _ : etat) {
             Registre r;
-            prendreRegistre(r);
-            listerRegistre(l, &ordre);
+            FILE* f = nullptr;
+            mode_t type = 0;
+            if (ouvrirRegistre(r, f, type) != Lecture::ouvert) {
+                etat.SkipWithError("part2.don does not open");
+                break;
+            }
+            fclose(f);
+            Reecriture reecriture;
+            listerEnReecrivant(reecriture, r, l, static_cast<int>(nombre), &ordre);
             puts("apres affichage");
-            sauverRegistre(r, l, static_cast<int>(nombre), &ordre);
+            if (attendreRegistre(r, {.limiteMs = attenteVerrouMs()}) != Prise::tenu || !registreInchange(r)) {
+                abandonnerReecriture(reecriture);
+                rendreRegistre(r);
+                etat.SkipWithError("part2.don held or changed by another program");
+                break;
+            }
+            placerReecriture(reecriture, r, l, static_cast<int>(nombre), &ordre);
             rendreRegistre(r);
         }
     }

@@ -1,22 +1,30 @@
-// phases - the check pass on ./part2.don, step by step, each step timed:
-// the load (reading and scanning, then the sort), then the listing and the
-// save in one walk as the check pass does them, split into the walk itself
-// (formatting, writing into the page cache), the fsync calls (the file's
-// and its directory's) and the rename. The listing goes to standard output
-// (send it to /dev/null), the times to standard error, on one line:
+// phases - the check pass on ./part2.don, step by step as tpart2 runs it,
+// each step timed: the load (reading and scanning, then the sort), the one
+// walk that prints the listing and writes the new file, unnamed, before
+// any lock (formatting, writing into the page cache), the fsync calls (the
+// new file's before the lock, its directory's after the rename), the lock
+// taken and part2.don found unchanged, and the link of the new file to its
+// temporary name and the rename over part2.don. The listing goes to
+// standard output (send it to /dev/null), the times to standard error, on
+// one line:
 //
-//   load L s (read R s, sort S s), walk W s, fsync F s, rename N s
+//   load L s (read R s, sort S s), walk W s, fsync F s, lock K s, link+rename N s
 //
-// The sort, fsync and rename are timed where the module calls them: the
-// link edit (bench/CMakeLists.txt, --wrap) sends those calls through the
-// __wrap_ functions below, which call the real ones. Fresh memory, as in a
-// real run, which the micro benchmarks' repeated runs do not give.
+// The steps are the functions testchgt calls, in its order; link+rename is
+// the whole placing under the lock (placerReecriture, then the lock given
+// back) but its fsync. The sort and fsync are timed where the module calls
+// them: the link edit (bench/CMakeLists.txt, --wrap) sends those calls
+// through the __wrap_ functions below, which call the real ones. Fresh
+// memory, as in a real run, which the micro benchmarks' repeated runs do
+// not give.
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdio>
 
 #include "part2/fichier.h"
-#include "socle/parcours.h"
 #include "part2/part2.h"
+#include "socle/tri.h"
 #include "socle/verrou.h"
 
 namespace {
@@ -27,7 +35,6 @@ double maintenant() {
 
 double dansTri = 0;
 double dansFsync = 0;
-double dansRename = 0;
 
 }  // namespace
 
@@ -37,7 +44,6 @@ double dansRename = 0;
 extern "C" {
 ListeCandidat TRI_REEL(ListeCandidat l, Ordre* ordre);
 int __real_fsync(int fd);
-int __real_rename(const char* ancien, const char* nouveau);
 
 ListeCandidat TRI_CHRONOMETRE(ListeCandidat l, Ordre* ordre) {
     const double t = maintenant();
@@ -52,19 +58,17 @@ int __wrap_fsync(int fd) {
     dansFsync += maintenant() - t;
     return r;
 }
-
-int __wrap_rename(const char* ancien, const char* nouveau) {
-    const double t = maintenant();
-    const int r = __real_rename(ancien, nouveau);
-    dansRename += maintenant() - t;
-    return r;
-}
 }
 
 int main() {
     const double t0 = maintenant();
-    FILE* f = fopen("part2.don", "r");
-    if (f == nullptr) {
+    // Read without the lock, through the register that notes which file
+    // was read: the new file is made beside it, and replaces it only if
+    // part2.don is still that file once the lock is held.
+    Registre registre;
+    FILE* f = nullptr;
+    mode_t type = 0;
+    if (ouvrirRegistre(registre, f, type) != Lecture::ouvert) {
         perror("part2.don");
         return 1;
     }
@@ -77,15 +81,34 @@ int main() {
         fprintf(stderr, "ligne %ld : %s\n", erreur.ligne, erreur.motif);
         return 1;
     }
-    Registre r;
-    prendreRegistre(r);
-    listerRegistre(l, &ordre);
+    Reecriture reecriture;
+    listerEnReecrivant(reecriture, registre, l, n, &ordre);
     puts("apres affichage");
-    sauverRegistre(r, l, n, &ordre);
-    rendreRegistre(r);
     fflush(stdout);
     const double t2 = maintenant();
-    fprintf(stderr, "load %.3f s (read %.3f s, sort %.3f s), walk %.3f s, fsync %.3f s, rename %.3f s\n", t1 - t0,
-            t1 - t0 - dansTri, dansTri, t2 - t1 - dansFsync - dansRename, dansFsync, dansRename);
+    const double fsyncDuParcours = dansFsync;
+    // Where the file system makes no unnamed file, tpart2 saves whole under
+    // the lock, and so does this: said at the end of the line.
+    const bool sansNom = reecriture.etat == EtatReecriture::aFaire;
+    const Patience patience{.limiteMs = attenteVerrouMs()};
+    if (attendreRegistre(registre, patience) != Prise::tenu || !registreInchange(registre)) {
+        fprintf(stderr, "part2.don held or changed by another program\n");
+        return 1;
+    }
+    const double t3 = maintenant();
+    const double fsyncAvantPlacement = dansFsync;
+    const Situation fin = placerReecriture(reecriture, registre, l, n, &ordre);
+    rendreRegistre(registre);
+    const double t4 = maintenant();
+    libererOrdre(ordre);
+    if (fin != Situation::aucune) {
+        fprintf(stderr, "the new file was not put in place\n");
+        return 1;
+    }
+    // The walk without the new file's fsync, the placing without its
+    // directory's: both fsync calls are counted together.
+    fprintf(stderr, "load %.3f s (read %.3f s, sort %.3f s), walk %.3f s, fsync %.3f s, lock %.3f s, link+rename %.3f s%s\n",
+            t1 - t0, t1 - t0 - dansTri, dansTri, t2 - t1 - fsyncDuParcours, dansFsync, t3 - t2,
+            t4 - t3 - (dansFsync - fsyncAvantPlacement), sansNom ? " (no unnamed file: saved whole under the lock)" : "");
     return 0;
 }

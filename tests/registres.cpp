@@ -19,6 +19,11 @@ std::string registreEnDesordre(int candidats, int choix) {
     return s;
 }
 
+const std::string& grosRegistre() {
+    static const std::string r = registreEnDesordre(40000, 1);
+    return r;
+}
+
 testing::AssertionResult memesOctets(const std::string& obtenus, const std::string& attendus) {
     if (obtenus == attendus) return testing::AssertionSuccess();
     size_t i = 0;

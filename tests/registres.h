@@ -17,6 +17,11 @@
 // differs from the old from its second line on.
 std::string registreEnDesordre(int candidats, int choix);
 
+// registreEnDesordre(40000, 1), made once: about 3.5 MB, a run on it lasts
+// long enough for others to meet it, and its listing, which no pipe holds,
+// is written on several threads where there are several processors.
+const std::string& grosRegistre();
+
 // Equal bytes. On a difference, says where instead of printing both files:
 // GoogleTest's own report of two large strings takes minutes.
 testing::AssertionResult memesOctets(const std::string& obtenus, const std::string& attendus);
