@@ -176,14 +176,6 @@ protected:
         attendreMenu(e, menu);
         return e;
     }
-    // Until the program is in its save's walk, its output pipe full, its
-    // temporary file open and the lock held.
-    void attendreBloque(Enfant& e, const std::string& temporaire) {
-        e.lireSortie = false;
-        ASSERT_TRUE(suivreJusquA({&e}, sondage, [&] { return e.fini() || existe(temporaire); }));
-        ASSERT_FALSE(e.fini()) << e.lu;
-    }
-    void attendreBloque(Enfant& e) { attendreBloque(e, d / "part2.don.tmp"); }
     // Until the session's save has its temporary file open, its output read
     // meanwhile; false when it ended first, its save done between two polls.
     bool attendreSauvegarde(Enfant& e) {
