@@ -30,11 +30,14 @@ namespace {
 // each of them costs more than the formatting.
 
 // Room for a line of the table or of a course's list, whatever its fields
-// hold: a text field escaped at most VISIBLE_AU_PLUS bytes a byte.
+// hold: a text field escaped at most VISIBLE_AU_PLUS bytes a byte and its
+// blanks, an average as long as any float makes it (PLACE_MOYENNE,
+// tampon.h), a number, and past the end the whole buffer that the
+// right-aligned copy below writes.
 constexpr size_t PLACE_CHAMP_VU = VISIBLE_AU_PLUS * (TAILLE_TEXTE - 1) + 24;
 constexpr size_t PLACE_NOMBRE = 24;
-constexpr size_t PLACE_MOYENNE_VUE = 64;  // virgule() of any float
-constexpr size_t PLACE_LIGNE = 4 * PLACE_CHAMP_VU + 4 * PLACE_MOYENNE_VUE + 4 * PLACE_NOMBRE + 64;
+constexpr size_t PLACE_CHIFFRES = 32;
+constexpr size_t PLACE_LIGNE = 4 * PLACE_CHAMP_VU + 4 * PLACE_MOYENNE + 4 * PLACE_NOMBRE + 2 * PLACE_CHIFFRES;
 
 char* blancs(char* p, size_t n) {
     memset(p, ' ', n);
@@ -65,7 +68,6 @@ char* champ(char* p, const char (&texte)[TAILLE_TEXTE]) {
 // read), right-aligned in `largeur` columns (at most 16): copied whole, as
 // the room of a line allows, since a copy of a known size costs less than
 // one of k bytes.
-constexpr size_t PLACE_CHIFFRES = 32;
 char* aDroite(char* p, const char* texte, size_t k, size_t largeur) {
     memset(p, ' ', 16);
     if (k < largeur) p += largeur - k;
