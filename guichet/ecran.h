@@ -23,3 +23,15 @@ std::string pourLEcran(const char* texte);
 // A count as the clerk reads it: its digits in groups of three, a
 // no-break space between them ("1 000 000").
 std::string enGroupes(long long n);
+
+// The keys of a menu's table (the member `touche` of each entry), as the
+// line that refuses an answer lists them: "a, m, s".
+template <class Entree, size_t N>
+std::string touchesDe(const Entree (&entrees)[N], char Entree::*touche) {
+    std::string touches;
+    for (const Entree& e : entrees) {
+        if (!touches.empty()) touches += ", ";
+        touches += e.*touche;
+    }
+    return touches;
+}

@@ -190,20 +190,11 @@ bool actionDe(const std::string& tape, const ActionFiche*& action) {
     return false;
 }
 
-std::string lettresDesActions() {
-    std::string lettres;
-    for (const ActionFiche& a : ACTIONS) {
-        if (!lettres.empty()) lettres += ", ";
-        lettres += a.lettre;
-    }
-    return lettres;
-}
-
 bool demanderAction(Lecteur& l, const ActionFiche*& action) {
     for (std::string tape;;) {
         if (!demanderLigne(l, VOTRE_CHOIX, tape)) return false;
         if (actionDe(tape, action)) return true;
-        dire(ACTION_INCONNUE, lettresDesActions().c_str());
+        dire(ACTION_INCONNUE, touchesDe(ACTIONS, &ActionFiche::lettre).c_str());
     }
 }
 

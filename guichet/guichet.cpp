@@ -59,16 +59,6 @@ void afficherMenu(int n) {
     fwrite(menu.data(), 1, menu.size() - strlen(VOTRE_CHOIX), stdout);  // the prompt is the question's
 }
 
-// The keys of the entries, as the line that refuses an answer lists them.
-std::string touchesDuMenu() {
-    std::string touches;
-    for (const EntreeMenu& e : ENTREES_MENU) {
-        if (!touches.empty()) touches += ", ";
-        touches += e.touche;
-    }
-    return touches;
-}
-
 // The menu's entry typed; nullptr for 0 or q.
 bool demanderEntree(Lecteur& l, const EntreeMenu*& entree) {
     for (std::string tape;;) {
@@ -80,7 +70,7 @@ bool demanderEntree(Lecteur& l, const EntreeMenu*& entree) {
                 entree = &e;
                 return true;
             }
-        dire(CHOIX_MENU_INCONNU, touchesDuMenu().c_str());
+        dire(CHOIX_MENU_INCONNU, touchesDe(ENTREES_MENU, &EntreeMenu::touche).c_str());
     }
 }
 

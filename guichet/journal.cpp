@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "part2/part2.h"
+#include "socle/identite.h"
 
 namespace {
 
@@ -411,15 +412,22 @@ bool changementAuRegistre(Rebours& r, const LigneJournal& l) {
     return !r.regle && r.identite != l.fichier;
 }
 
+std::string texteIdentite(const Identite& i) {
+    if (!i.existe) return "-";
+    char t[160];
+    snprintf(t, sizeof t, "%llx:%llx:%lld:%lld.%09ld:%lld.%09ld", static_cast<unsigned long long>(i.peripherique),
+             static_cast<unsigned long long>(i.inode), static_cast<long long>(i.taille),
+             static_cast<long long>(i.modification.tv_sec), i.modification.tv_nsec,
+             static_cast<long long>(i.changement.tv_sec), i.changement.tv_nsec);
+    return t;
+}
+
 std::string identiteDe(const std::string& cible) {
     struct stat st;
     if (cible.empty() || stat(cible.c_str(), &st) != 0) return "-";
-    char t[160];
-    snprintf(t, sizeof t, "%llx:%llx:%lld:%lld.%09ld:%lld.%09ld", static_cast<unsigned long long>(st.st_dev),
-             static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
-             static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
-             static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
-    return t;
+    Identite i;
+    noterFichierEcrit(i, &st);
+    return texteIdentite(i);
 }
 
 std::string utilisateurReel() {

@@ -271,16 +271,6 @@ bool reglerJournalApres(const Registre& r, long& prochain, const Relecture* relu
 
 bool reglerJournal(const Registre& r, long& prochain) { return reglerJournalApres(r, prochain, nullptr); }
 
-std::string texteIdentite(const Identite& i) {
-    if (!i.existe) return "-";
-    char t[160];
-    snprintf(t, sizeof t, "%llx:%llx:%lld:%lld.%09ld:%lld.%09ld", static_cast<unsigned long long>(i.peripherique),
-             static_cast<unsigned long long>(i.inode), static_cast<long long>(i.taille),
-             static_cast<long long>(i.modification.tv_sec), i.modification.tv_nsec,
-             static_cast<long long>(i.changement.tv_sec), i.changement.tv_nsec);
-    return t;
-}
-
 void journaliserRelecture(const Registre& r, const Relecture& relu) {
     long prochain = 0;
     // A save's reread, under its lock: a journal that cannot be written is

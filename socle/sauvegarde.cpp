@@ -72,9 +72,12 @@ const char* obstacleASauvegarder(const Registre& r) {
     return nullptr;
 }
 
-Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
+namespace {
+
+// The replace aimed at the file part2.don leads to, for `r`'s save.
+Situation viserCible(Sauvegarde& s, Registre& r) {
     s.registre = &r;
-    if (r.verrou < 0 || r.cible.empty()) return Situation::refusee;  // only the holder writes
+    if (r.cible.empty()) return Situation::refusee;
     Remplacement& m = s.remplacement;
     try {
         m.cible = r.cible;
@@ -82,6 +85,16 @@ Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
     } catch (const std::bad_alloc&) {
         return Situation::plusDeMemoire;
     }
+    return Situation::aucune;
+}
+
+}  // namespace
+
+Situation ouvrirSauvegarde(Sauvegarde& s, Registre& r) {
+    s.registre = &r;
+    if (r.verrou < 0) return Situation::refusee;  // only the holder writes
+    if (const Situation visee = viserCible(s, r); visee != Situation::aucune) return visee;
+    Remplacement& m = s.remplacement;
     const Cible etat = examinerCible(r.cible, m.ancien);
     if (etat == Cible::refusee) return Situation::refusee;
     m.existe = etat == Cible::inscriptible;
@@ -129,15 +142,8 @@ Situation terminerSauvegarde(Sauvegarde& s, Tampon& t) {
 }
 
 Situation preparerSauvegarde(Sauvegarde& s, Registre& r) {
-    s.registre = &r;
-    if (r.cible.empty()) return Situation::refusee;
+    if (const Situation visee = viserCible(s, r); visee != Situation::aucune) return visee;
     Remplacement& m = s.remplacement;
-    try {
-        m.cible = r.cible;
-        m.dossier = r.dossier;
-    } catch (const std::bad_alloc&) {
-        return Situation::plusDeMemoire;
-    }
     // A new file, or one this run may not write: the usual save says what it says.
     if (examinerCible(r.cible, m.ancien) != Cible::inscriptible) return Situation::refusee;
     m.existe = true;

@@ -8,10 +8,8 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -46,17 +44,7 @@ bool posePeripherique(const DossierTemporaire& d) {
     return mknod((d / "inscrits.csv").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
 }
 bool poseTube(const DossierTemporaire& d) { return mkfifo((d / "inscrits.csv").c_str(), 0666) == 0; }
-bool poseSocket(const DossierTemporaire& d) {
-    sockaddr_un adresse{};
-    adresse.sun_family = AF_UNIX;
-    const std::string chemin = d / "inscrits.csv";
-    if (chemin.size() >= sizeof adresse.sun_path) return false;
-    memcpy(adresse.sun_path, chemin.c_str(), chemin.size() + 1);
-    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool ok = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
-    if (s >= 0) close(s);
-    return ok;
-}
+bool poseSocket(const DossierTemporaire& d) { return poserSocketA(d / "inscrits.csv"); }
 bool poseDossier(const DossierTemporaire& d) { return mkdir((d / "inscrits.csv").c_str(), 0755) == 0; }
 bool poseLienVersRien(const DossierTemporaire& d) { return symlink("absent.csv", (d / "inscrits.csv").c_str()) == 0; }
 bool poseLienVersTube(const DossierTemporaire& d) {

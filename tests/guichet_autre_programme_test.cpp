@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace petitRegistre;
+
 // ---------------------------------------------------------------- another program
 
 struct CasConcurrent {

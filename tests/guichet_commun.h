@@ -10,6 +10,9 @@
 #include <vector>
 
 // As the writer lays them out: surname order, each list in department order.
+// In a namespace of their own: the other tests' registers (registres.h)
+// name their records alike.
+namespace petitRegistre {
 inline const std::string DUPOND = "1010\nDupond\nAnne\n9.50\t 10.00\t 11.00\t 12.00\n1\nParis\nDroit\n0\n0\n";
 inline const std::string DUPONT_FICHE = "1007\nDupont\nJean Marc\n15.25\t 11.50\t 13.00\t 16.75\n";
 inline const std::string LILLE = "Lille\nChimie\n0\n0\n";
@@ -22,6 +25,7 @@ inline const std::string REGISTRE = "4\n" + DUPOND + DUPONT + LEFEVRE + ZOLA;
 inline const std::string DUPONT_AVEC_NICE = "4\n" + DUPOND + DUPONT_FICHE + "3\nNice\nDroit\n0\n0\n" + LILLE + LYON + LEFEVRE + ZOLA;
 // A line of Dupont's card.
 inline const char* const FICHE_DUPONT = "spécialité 16,75\n";
+}  // namespace petitRegistre
 
 // Where each of `attendus` is missing from `sortie`, looked for in order.
 std::string manquant(const std::string& sortie, const std::vector<std::string>& attendus);

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace petitRegistre;
+
 // ---------------------------------------------------------------- Ctrl-C
 
 // Ctrl-C backs out one level: a form to the menu or the card it came

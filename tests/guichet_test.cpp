@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace petitRegistre;
+
 // The no-break space that a space typed in a surname or a city becomes.
 const std::string INSECABLE = "\xC2\xA0";
 

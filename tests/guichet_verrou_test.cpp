@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace petitRegistre;
+
 // ---------------------------------------------------------------- made again under the lock
 
 // The register's lock, held by the test as another program's save holds

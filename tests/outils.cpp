@@ -17,7 +17,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +40,17 @@ void ecrireFichier(const std::string& chemin, const std::string& octets) {
 bool existe(const std::string& chemin) {
     struct stat st;
     return lstat(chemin.c_str(), &st) == 0;
+}
+
+bool poserSocketA(const std::string& chemin) {
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    if (chemin.size() >= sizeof adresse.sun_path) return false;
+    memcpy(adresse.sun_path, chemin.c_str(), chemin.size() + 1);
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool ok = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
+    if (s >= 0) close(s);
+    return ok;
 }
 
 ino_t inode(const std::string& chemin) {

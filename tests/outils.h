@@ -11,6 +11,9 @@
 std::string lireFichier(const std::string& chemin);
 void ecrireFichier(const std::string& chemin, const std::string& octets);
 bool existe(const std::string& chemin);
+// A socket bound at `chemin`: a file of type socket, which stays once the
+// socket is closed. False when it cannot be made (a path too long for it).
+bool poserSocketA(const std::string& chemin);
 // The inode of `chemin` (following links), 0 when there is none: a file
 // rewritten by a save has a new one.
 ino_t inode(const std::string& chemin);

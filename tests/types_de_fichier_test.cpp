@@ -6,10 +6,8 @@
 // timeout.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -31,17 +29,7 @@ bool poserTube(const DossierTemporaire& d, const std::string& nom) { return mkfi
 bool poserDossier(const DossierTemporaire& d, const std::string& nom) { return mkdir((d / nom).c_str(), 0777) == 0; }
 
 // A socket bound to the name: a file of type socket stays once it is closed.
-bool poserSocket(const DossierTemporaire& d, const std::string& nom) {
-    sockaddr_un adresse{};
-    adresse.sun_family = AF_UNIX;
-    const std::string chemin = d / nom;
-    if (chemin.size() >= sizeof adresse.sun_path) return false;
-    memcpy(adresse.sun_path, chemin.c_str(), chemin.size() + 1);
-    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool ok = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
-    if (s >= 0) close(s);
-    return ok;
-}
+bool poserSocket(const DossierTemporaire& d, const std::string& nom) { return poserSocketA(d / nom); }
 
 // /dev/zero: read as a file, it would never end.
 bool poserPeripherique(const DossierTemporaire& d, const std::string& nom) {
